@@ -1,0 +1,45 @@
+#include "archive/ArchiveLookupName.h"
+
+#include <cstring>
+
+#include "archive/ArchiveFormat.h"
+
+size_t ArchiveLookupName::set(const char* text, size_t* length) {
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(text);
+    size_t taken = 0;
+    size_t stored = 0;
+    uint16_t total = 0;
+    overLong = false;
+    // Room for the padding: at least one zero byte must follow the name.
+    const size_t limit = MaxLookupNameBytes - 1;
+    while (in[taken] != '\0' && in[taken] != '/' && in[taken] != '\\') {
+        uint8_t byte = in[taken];
+        // A lead byte takes the byte after it, but never the terminating zero.
+        size_t width = isShiftJisLeadByte(byte) && in[taken + 1] != '\0' ? 2 : 1;
+        for (size_t k = 0; k < width; ++k) {
+            uint8_t out = in[taken + k];
+            if (width == 1 && out >= 'a' && out <= 'z') out = static_cast<uint8_t>(out - 0x20);
+            if (stored < limit) {
+                name[stored] = out;
+            } else {
+                overLong = true;
+            }
+            ++stored;
+            total = static_cast<uint16_t>(total + out);
+        }
+        taken += width;
+    }
+    size_t kept = stored < limit ? stored : limit;
+    size_t padded = (kept / 4 + 1) * 4;
+    std::memset(name + kept, 0, padded - kept);
+    sum = total;
+    words = static_cast<uint16_t>(kept / 4 + 1);
+    if (length != nullptr) *length = taken;
+    return taken;
+}
+
+bool ArchiveLookupName::matches(uint16_t recordWords, uint16_t recordSum,
+                                const uint8_t* paddedName) const {
+    if (overLong || recordWords != words || recordSum != sum) return false;
+    return std::memcmp(paddedName, name, static_cast<size_t>(words) * 4) == 0;
+}

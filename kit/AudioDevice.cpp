@@ -1,0 +1,81 @@
+#include <SDL.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "kit/KitLog.h"
+#include "kit/KitParts.h"
+#include "kit/Mixer.h"
+#include "kit/SoundTesting.h"
+
+namespace {
+
+SDL_AudioDeviceID device = 0;
+bool subsystemStarted = false;
+std::atomic<bool> deviceHeld{false};
+
+void SDLCALL fillDevice(void*, Uint8* stream, int length) {
+    size_t frames = static_cast<size_t>(length) / (2 * sizeof(int16_t));
+    if (deviceHeld) {
+        std::memset(stream, 0, static_cast<size_t>(length));
+        return;
+    }
+    kitMixer().mix(reinterpret_cast<int16_t*>(stream), frames);
+}
+
+void logAudioFailure(const char* what) {
+    std::string line = what;
+    line += ": ";
+    line += SDL_GetError();
+    line += "\n";
+    kitLog(line.c_str());
+}
+
+}  // namespace
+
+int openAudio() {
+    if (device != 0) return 0;
+    if (!subsystemStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            logAudioFailure("The audio system could not be started");
+            return -1;
+        }
+        subsystemStarted = true;
+    }
+    SDL_AudioSpec wanted;
+    SDL_zero(wanted);
+    wanted.freq = mixerRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = fillDevice;
+    // No changes allowed: SDL converts our format to whatever the device wants.
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) {
+        logAudioFailure("The audio device could not be opened");
+        return -1;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return 0;
+}
+
+void closeAudio() {
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+    if (subsystemStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemStarted = false;
+    }
+    kitMixer().clear();
+}
+
+void holdAudioDevice(bool held) { deviceHeld = held; }
+
+void pullMixedFrames(int16_t* out, size_t frames) { kitMixer().mix(out, frames); }
+
+int soundPlaying(AudioHandle handle) { return kitMixer().playing(handle); }
+
+float gainForVolume(int volume) { return volumeGain(volume); }

@@ -1,0 +1,178 @@
+#include <algorithm>
+#include <cmath>
+
+#include "kit/GraphicsState.h"
+#include "kit/KitState.h"
+
+namespace {
+
+SDL_Renderer* renderer() { return kitRuntime().renderer; }
+
+// False when nothing can land: no graphics, or an empty clip rectangle (which SDL would take as no
+// clip).
+bool drawingPossible() {
+    if (!graphicsReady()) return false;
+    const SDL_Rect& clip = graphics().state.clip;
+    return clip.w > 0 && clip.h > 0;
+}
+
+// Sets the texture's modulation, blending and filter from the drawing state.
+SDL_Texture* prepareTexture(const ImageEntry& image, int transparent) {
+    SDL_Texture* texture = image.texture.get();
+    const DrawingState& state = graphics().state;
+    bool alpha = state.blendMode == BlendAlpha;
+    SDL_SetTextureColorMod(texture, static_cast<Uint8>(state.red), static_cast<Uint8>(state.green),
+                           static_cast<Uint8>(state.blue));
+    SDL_SetTextureAlphaMod(texture, alpha ? static_cast<Uint8>(state.blendParameter) : 255);
+    SDL_SetTextureBlendMode(texture,
+                            (transparent || alpha) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_ScaleMode wanted = state.scaleFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_ScaleMode current;
+    if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != wanted) {
+        // Queued draws read the filter when they run: finish them with the old one.
+        SDL_RenderFlush(renderer());
+        SDL_SetTextureScaleMode(texture, wanted);
+    }
+    return texture;
+}
+
+// Colour and blending for rectangles and lines: opaque with BlendNone, opacity a with BlendAlpha.
+SDL_Color prepareShapeColour(RgbColour colour) {
+    const DrawingState& state = graphics().state;
+    bool alpha = state.blendMode == BlendAlpha;
+    SDL_Color c{static_cast<Uint8>(brightened((colour >> 16) & 0xFF, state.red)),
+                static_cast<Uint8>(brightened((colour >> 8) & 0xFF, state.green)),
+                static_cast<Uint8>(brightened(colour & 0xFF, state.blue)),
+                static_cast<Uint8>(alpha ? state.blendParameter : 255)};
+    SDL_SetRenderDrawBlendMode(renderer(), alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, c.a);
+    return c;
+}
+
+}  // namespace
+
+int drawImage(int x, int y, ImageHandle image, int transparent) {
+    const ImageEntry* entry = findImage(image);
+    if (entry == nullptr) return -1;
+    if (!drawingPossible()) return 0;
+    SDL_Rect destination{x, y, entry->rect.w, entry->rect.h};
+    SDL_Texture* texture = prepareTexture(*entry, transparent);
+    return SDL_RenderCopy(renderer(), texture, &entry->rect, &destination) == 0 ? 0 : -1;
+}
+
+int drawImagePart(int dx, int dy, int sx, int sy, int width, int height, ImageHandle image,
+                  int transparent, int mirror) {
+    const ImageEntry* entry = findImage(image);
+    if (entry == nullptr) return -1;
+    if (!drawingPossible()) return 0;
+    // SDL would clip the source but stretch the rest over the whole destination: clip both here.
+    int left = std::max(sx, 0), top = std::max(sy, 0);
+    int right = std::min(sx + width, entry->rect.w), bottom = std::min(sy + height, entry->rect.h);
+    if (left >= right || top >= bottom) return 0;
+    SDL_Rect source{entry->rect.x + left, entry->rect.y + top, right - left, bottom - top};
+    int offsetX = mirror ? (sx + width) - right : left - sx;
+    SDL_Rect destination{dx + offsetX, dy + (top - sy), source.w, source.h};
+    SDL_Texture* texture = prepareTexture(*entry, transparent);
+    int result = mirror ? SDL_RenderCopyEx(renderer(), texture, &source, &destination, 0.0, nullptr,
+                                           SDL_FLIP_HORIZONTAL)
+                        : SDL_RenderCopy(renderer(), texture, &source, &destination);
+    return result == 0 ? 0 : -1;
+}
+
+int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int transparent) {
+    const ImageEntry* entry = findImage(image);
+    if (entry == nullptr) return -1;
+    if (!drawingPossible() || x1 == x2 || y1 == y2) return 0;
+    // Reversed corners mirror the image.
+    int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
+    SDL_Rect destination{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+    SDL_Texture* texture = prepareTexture(*entry, transparent);
+    int result = flip ? SDL_RenderCopyEx(renderer(), texture, &entry->rect, &destination, 0.0,
+                                         nullptr, static_cast<SDL_RendererFlip>(flip))
+                      : SDL_RenderCopy(renderer(), texture, &entry->rect, &destination);
+    return result == 0 ? 0 : -1;
+}
+
+int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image, int transparent,
+                     int mirror) {
+    const ImageEntry* entry = findImage(image);
+    if (entry == nullptr) return -1;
+    if (!drawingPossible() || !(scale > 0.0) || !std::isfinite(angle)) return 0;
+    float width = static_cast<float>(entry->rect.w * scale);
+    float height = static_cast<float>(entry->rect.h * scale);
+    SDL_FRect destination{x - width / 2.0f, y - height / 2.0f, width, height};
+    constexpr double degreesPerRadian = 180.0 / 3.141592653589793;
+    int result = SDL_RenderCopyExF(renderer(), prepareTexture(*entry, transparent), &entry->rect,
+                                   &destination, angle * degreesPerRadian, nullptr,
+                                   mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return result == 0 ? 0 : -1;
+}
+
+int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickness) {
+    if (!drawingPossible()) return 0;
+    SDL_Color c = prepareShapeColour(colour);
+    if (thickness <= 1) return SDL_RenderDrawLine(renderer(), x1, y1, x2, y2) == 0 ? 0 : -1;
+    // A thick line is a quad around the segment through the pixel centres.
+    float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
+    float dx = bx - ax, dy = by - ay;
+    float length = std::sqrt(dx * dx + dy * dy);
+    float half = thickness / 2.0f;
+    float nx = 0.0f, ny = -half;
+    if (length > 0.0f) {
+        nx = -dy / length * half;
+        ny = dx / length * half;
+    } else {
+        ax -= half;
+        bx += half;
+    }
+    SDL_Vertex vertices[4] = {
+        {{ax + nx, ay + ny}, c, {0, 0}},
+        {{bx + nx, by + ny}, c, {0, 0}},
+        {{bx - nx, by - ny}, c, {0, 0}},
+        {{ax - nx, ay - ny}, c, {0, 0}},
+    };
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    return SDL_RenderGeometry(renderer(), nullptr, vertices, 4, indices, 6) == 0 ? 0 : -1;
+}
+
+int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
+    if (!drawingPossible()) return 0;
+    int left = std::min(x1, x2), right = std::max(x1, x2);
+    int top = std::min(y1, y2), bottom = std::max(y1, y2);
+    int width = right - left, height = bottom - top;
+    if (width <= 0 || height <= 0) return 0;
+    prepareShapeColour(colour);
+    if (fill) {
+        SDL_Rect rect{left, top, width, height};
+        return SDL_RenderFillRect(renderer(), &rect) == 0 ? 0 : -1;
+    }
+    // Four strips that never overlap, so a translucent outline is even at its corners.
+    SDL_Rect strips[4];
+    int count = 0;
+    strips[count++] = SDL_Rect{left, top, width, 1};
+    if (height > 1) strips[count++] = SDL_Rect{left, bottom - 1, width, 1};
+    if (height > 2) {
+        strips[count++] = SDL_Rect{left, top + 1, 1, height - 2};
+        if (width > 1) strips[count++] = SDL_Rect{right - 1, top + 1, 1, height - 2};
+    }
+    return SDL_RenderFillRects(renderer(), strips, count) == 0 ? 0 : -1;
+}
+
+int GetDrawScreenGraph(int x1, int y1, int x2, int y2, ImageHandle destination, int) {
+    const ImageEntry* entry = findImage(destination);
+    if (entry == nullptr || !entry->drawable) return -1;
+    GraphicsRuntime& g = graphics();
+    SDL_Rect wanted{x1, y1, x2 - x1, y2 - y1};
+    SDL_Rect screen{0, 0, g.width, g.height};
+    SDL_Rect source;
+    if (!SDL_IntersectRect(&wanted, &screen, &source)) return 0;
+    source.w = std::min(source.w, entry->rect.w);
+    source.h = std::min(source.h, entry->rect.h);
+    SDL_Rect target{source.x - x1, source.y - y1, source.w, source.h};
+    SDL_Renderer* r = renderer();
+    SDL_SetRenderTarget(r, entry->texture.get());
+    SDL_RenderSetClipRect(r, nullptr);
+    int result = SDL_RenderCopy(r, g.backBuffer, &source, &target);
+    applyDrawTarget();
+    return result == 0 ? 0 : -1;
+}

@@ -1,0 +1,87 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "kit/GraphicsState.h"
+#include "kit/ImagePng.h"
+#include "kit/KitLog.h"
+#include "kit/KitState.h"
+#include "kit/StreamFile.h"
+
+namespace {
+
+void logImageError(const char* path, const std::string& reason) {
+    char line[600];
+    std::snprintf(line, sizeof line, "loadImageFile: %s: %s\n", path, reason.c_str());
+    kitLog(line);
+}
+
+std::shared_ptr<SDL_Texture> ownTexture(SDL_Texture* texture) {
+    return std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture);
+}
+
+ImageHandle addImage(ImageEntry entry) {
+    std::vector<ImageEntry>& images = graphics().images;
+    images.push_back(std::move(entry));
+    return static_cast<ImageHandle>(images.size() - 1);
+}
+
+}  // namespace
+
+ImageHandle loadImageFile(const char* path, int) {
+    if (!graphicsReady() || path == nullptr) return -1;
+    std::vector<uint8_t> bytes;
+    if (!readWholeStream(path, bytes)) {
+        logImageError(path, "cannot be read");
+        return -1;
+    }
+    DecodedImage image;
+    std::string error;
+    if (!decodePng(bytes.data(), bytes.size(), image, error)) {
+        logImageError(path, error);
+        return -1;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(kitRuntime().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (texture == nullptr ||
+        SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4) != 0) {
+        logImageError(path, SDL_GetError());
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+        return -1;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return addImage(
+        ImageEntry{ownTexture(texture), SDL_Rect{0, 0, image.width, image.height}, false});
+}
+
+ImageHandle deriveSubImage(int x, int y, int width, int height, ImageHandle source) {
+    const ImageEntry* parent = findImage(source);
+    if (parent == nullptr || width <= 0 || height <= 0) return -1;
+    // The view is cut to its source: it never shows pixels beyond the source's edges.
+    SDL_Rect wanted{parent->rect.x + x, parent->rect.y + y, width, height};
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&wanted, &parent->rect, &cut)) return -1;
+    return addImage(ImageEntry{parent->texture, cut, false});
+}
+
+ImageHandle createBlankImage(int width, int height, int transparent) {
+    if (!graphicsReady() || width <= 0 || height <= 0 || width > maxImageSide ||
+        height > maxImageSide)
+        return -1;
+    SDL_Renderer* renderer = kitRuntime().renderer;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, width, height);
+    if (texture == nullptr) return -1;
+    SDL_SetRenderTarget(renderer, texture);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, transparent ? 0 : 255);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    applyDrawTarget();
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return addImage(ImageEntry{ownTexture(texture), SDL_Rect{0, 0, width, height}, true});
+}
+
+int allowImageSplitting(int allowed) {
+    graphics().splittingAllowed = allowed != 0;
+    return 0;
+}

@@ -1,0 +1,107 @@
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "kit/GraphicsState.h"
+#include "kit/KitState.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+constexpr double framePeriod = 1000.0 / 60.0;
+// Presents that come faster than this do not wait for a 60 Hz vertical blank.
+constexpr double vsyncEvidence = 14.0;
+constexpr int intervalsMeasured = 24;
+
+struct FramePacing {
+    Clock::time_point lastPresent{};
+    bool havePresent = false;
+    std::array<double, intervalsMeasured> intervals{};
+    int measured = 0;
+    bool byTimer = false;
+    Clock::time_point deadline{};
+};
+
+FramePacing pacing;
+
+void sleepUntil(Clock::time_point when) {
+    if (Clock::now() < when) std::this_thread::sleep_until(when);
+}
+
+// The game's timings are frame counts made for 60 frames a second: where the
+// presents do not wait for a 60 Hz vertical blank, a timer holds the pace.
+void paceFrame() {
+    const KitRuntime& runtime = kitRuntime();
+    if (runtime.headless || !kitSettings().vsync) return;
+    Clock::time_point now = Clock::now();
+    if (pacing.measured < intervalsMeasured) {
+        if (pacing.havePresent) {
+            // While measuring, a floor of half a frame keeps the start from racing.
+            Clock::time_point floor =
+                pacing.lastPresent +
+                std::chrono::duration_cast<Clock::duration>(Milliseconds(framePeriod / 2));
+            sleepUntil(floor);
+            now = Clock::now();
+            pacing.intervals[pacing.measured++] = Milliseconds(now - pacing.lastPresent).count();
+            if (pacing.measured == intervalsMeasured) {
+                std::array<double, intervalsMeasured> sorted = pacing.intervals;
+                std::sort(sorted.begin(), sorted.end());
+                pacing.byTimer = sorted[intervalsMeasured / 2] < vsyncEvidence;
+                pacing.deadline = now;
+            }
+        }
+        pacing.lastPresent = now;
+        pacing.havePresent = true;
+        return;
+    }
+    if (!pacing.byTimer) return;
+    pacing.deadline += std::chrono::duration_cast<Clock::duration>(Milliseconds(framePeriod));
+    // A frame far behind is not made up later.
+    if (now > pacing.deadline + std::chrono::milliseconds(50)) pacing.deadline = now;
+    sleepUntil(pacing.deadline);
+}
+
+// The largest rectangle of the back buffer's shape centred in the output.
+SDL_Rect letterbox(int outputWidth, int outputHeight, int width, int height) {
+    if (outputWidth * height > outputHeight * width) {
+        int w = outputHeight * width / height;
+        return SDL_Rect{(outputWidth - w) / 2, 0, w, outputHeight};
+    }
+    int h = outputWidth * height / width;
+    return SDL_Rect{0, (outputHeight - h) / 2, outputWidth, h};
+}
+
+}  // namespace
+
+void resetFramePacing() { pacing = FramePacing{}; }
+
+int presentFrame() {
+    if (!graphicsReady()) return -1;
+    SDL_Renderer* renderer = kitRuntime().renderer;
+    GraphicsRuntime& g = graphics();
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    int outputWidth = g.width, outputHeight = g.height;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    SDL_Rect shown = letterbox(outputWidth, outputHeight, g.width, g.height);
+    bool scaled = shown.w != g.width || shown.h != g.height;
+    if (scaled) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    SDL_SetTextureScaleMode(g.backBuffer, scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer, g.backBuffer, nullptr, &shown);
+    if (!g.overlayText.empty()) {
+        SDL_RenderSetViewport(renderer, &shown);
+        drawOverlayText(renderer, std::max(1, shown.h / g.height) * 2);
+        SDL_RenderSetViewport(renderer, nullptr);
+    }
+    SDL_RenderPresent(renderer);
+    paceFrame();
+    applyDrawTarget();
+    return 0;
+}

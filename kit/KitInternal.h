@@ -1,0 +1,30 @@
+#pragma once
+// Connections between the kit's own parts. Internal to the kit.
+
+#include <SDL.h>
+
+#include <string>
+
+// Window (Window*.cpp).
+// Opens the window and its renderer with the settings; false (and nothing open) on failure.
+bool openKitWindow();
+void closeKitWindow();
+// The kit's own window icon (32x32); the caller frees it.
+SDL_Surface* createKitIcon();
+
+// Window class lock (WindowClassLock.cpp): an exclusive lock on a file named
+// after the class; false when another program holds it.
+bool acquireWindowClassLock(const std::string& className);
+void releaseWindowClassLock();
+// The lock file's path for a class.
+std::string windowClassLockPath(const std::string& className);
+
+// Events (Kit.cpp): updates the kit's state from one event.
+void handleKitEvent(const SDL_Event& event);
+// Blocks while the window has no focus (never without a real display).
+void waitWhileInactive();
+
+// Joypads (InputJoypad.cpp).
+void openJoypads();
+void closeJoypads();
+void handleJoypadEvent(const SDL_Event& event);

@@ -1,0 +1,50 @@
+#include "kit/KitTime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "kit/KitOverrides.h"
+#include "kit/KitState.h"
+#include "kit/SystemCalls.h"
+
+int readMillisecondClock(int) {
+    const KitOverrides& overrides = kitOverrides();
+    if (overrides.clockSet) return static_cast<int>(overrides.clock & 0x7FFFFFFF);
+    return static_cast<int>(readSystemMilliseconds() & 0x7FFFFFFFu);
+}
+
+int waitMilliseconds(int milliseconds) {
+    if (milliseconds <= 0) return 0;
+    KitOverrides& overrides = kitOverrides();
+    // A set clock advances by the wait at once: tests run as fast as they can.
+    if (overrides.clockSet) {
+        overrides.clock += milliseconds;
+        return 0;
+    }
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        if (kitRuntime().started) SDL_PumpEvents();
+        auto now = std::chrono::steady_clock::now();
+        if (now >= end) return 0;
+        // Short slices keep the window answering while the wait runs.
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(2)));
+    }
+}
+
+int readLocalDateTime(DateTimeRecord* record) {
+    if (record == nullptr) return -1;
+    const KitOverrides& overrides = kitOverrides();
+    if (overrides.dateSet) {
+        *record = overrides.date;
+        return 0;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    *record = DateTimeRecord{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                             local.tm_hour,        local.tm_min,     local.tm_sec};
+    return 0;
+}

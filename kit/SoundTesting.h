@@ -1,0 +1,17 @@
+#pragma once
+// Testing interface of the kit's sound.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kit/Sound.h"
+
+// While held, the audio device plays silence and takes nothing from the mixer,
+// so that tests pull every frame themselves and results do not depend on timing.
+void holdAudioDevice(bool held);
+// Mixes the next `frames` stereo frames (44100 Hz, interleaved left/right) into `out`.
+void pullMixedFrames(int16_t* out, size_t frames);
+// 1 while the sound plays, 0 when it does not, -1 for a bad handle.
+int soundPlaying(AudioHandle handle);
+// The gain that a volume level gives (0 silent, 1 full).
+float gainForVolume(int volume);

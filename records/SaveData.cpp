@@ -1,0 +1,200 @@
+#include "records/SaveData.h"
+
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "kit/SystemCalls.h"
+#include "records/Random.h"
+#include "records/ReplayDataStream.h"
+
+namespace {
+
+constexpr char saveFileMagic[3] = {'T', 'S', 'S'};
+constexpr int checkValueOffset = 37;
+constexpr int firstEntryOffset = 39;
+constexpr int entryStoredSize = 27;
+
+// The eleven values of an entry in their stored order, each with its stored
+// width in bytes; the writer, the reader and the check value follow it.
+template <typename Visit>
+void forEachEntryValue(RankingEntry& entry, Visit&& visit) {
+    visit(entry.score, 4);
+    visit(entry.level, 1);
+    visit(entry.maxCombo, 2);
+    visit(entry.totalErased, 4);
+    visit(entry.replayNumber, 4);
+    for (int32_t& count : entry.erasedPerColour) visit(count, 2);
+}
+
+// The header fields in their stored order, the masks in the order W, S, Z, A,
+// X, C, V, B, which is not the order of the object.
+template <typename Visit>
+void forEachHeaderValue(SaveData& data, Visit&& visit) {
+    visit(data.headerWord, 2);
+    visit(data.buttonMaskW, 4);
+    visit(data.buttonMaskS, 4);
+    visit(data.buttonMaskZ, 4);
+    visit(data.buttonMaskA, 4);
+    visit(data.buttonMaskX, 4);
+    visit(data.buttonMaskC, 4);
+    visit(data.buttonMaskV, 4);
+    visit(data.buttonMaskB, 4);
+}
+
+uint32_t widthMask(int width) { return width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u; }
+
+template <typename Field>
+uint32_t storedBits(Field field, int width) {
+    return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Field>>(field)) &
+           widthMask(width);
+}
+
+void putLittleEndian(uint8_t* out, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Reads a value of `width` bytes at `offset` over the low-order bytes of
+// `previous`: bytes past the end of the file leave those of `previous`.
+// `taken` tells how many bytes were there.
+uint32_t mergeLittleEndian(const uint8_t* file, int fileSize, int offset, int width,
+                           uint32_t previous, int& taken) {
+    taken = fileSize - offset;
+    if (taken < 0) taken = 0;
+    if (taken > width) taken = width;
+    uint32_t value = previous;
+    for (int i = 0; i < taken; ++i) {
+        value =
+            (value & ~(0xFFu << (8 * i))) | (static_cast<uint32_t>(file[offset + i]) << (8 * i));
+    }
+    return value;
+}
+
+// Reads one field: when any byte is there the field takes the merged value,
+// zero-extended from its stored width; the stored value is returned.
+template <typename Field>
+uint32_t readField(Field& field, int width, const uint8_t* file, int fileSize, int offset) {
+    int taken = 0;
+    uint32_t stored =
+        mergeLittleEndian(file, fileSize, offset, width, storedBits(field, width), taken);
+    if (taken > 0) field = static_cast<Field>(stored);
+    return stored;
+}
+
+template <typename Field>
+void unscramble(Field& field, uint32_t r) {
+    field = static_cast<Field>(static_cast<std::make_unsigned_t<Field>>(field) ^ r);
+}
+
+}  // namespace
+
+bool SaveData::save() {
+    seedRandom(saveScrambleSeed);
+
+    uint8_t image[saveFileSize] = {};
+    std::memcpy(image, saveFileMagic, sizeof saveFileMagic);
+    int offset = sizeof saveFileMagic;
+    forEachHeaderValue(*this, [&](auto field, int width) {
+        putLittleEndian(image + offset, storedBits(field, width), width);
+        offset += width;
+    });
+
+    uint32_t sum = 0;
+    offset = firstEntryOffset;
+    for (RankingEntry& entry : entries) {
+        forEachEntryValue(entry, [&](auto field, int width) {
+            uint32_t r = static_cast<uint32_t>(drawRandomInRange(255));
+            uint32_t stored = storedBits(field, width) ^ r;
+            putLittleEndian(image + offset, stored, width);
+            sum += stored;
+            offset += width;
+        });
+    }
+    putLittleEndian(image + checkValueOffset, sum & 0xFFFFu, 2);
+
+    if (!writeFileAtomically(saveFilePath, image, sizeof image)) {
+        // Nothing was written: leave the generator where an unopenable file
+        // leaves it, seeded but not drawn from.
+        seedRandom(saveScrambleSeed);
+        return false;
+    }
+    return true;
+}
+
+LoadResult SaveData::load() {
+    seedRandom(saveScrambleSeed);
+
+    std::FILE* stream = std::fopen(saveFilePath, "rb");
+    if (stream == nullptr) return LoadNoFile;
+    uint8_t file[saveFileSize];
+    // Bytes after the fixed size are ignored.
+    int fileSize = static_cast<int>(std::fread(file, 1, sizeof file, stream));
+    std::fclose(stream);
+
+    if (fileSize < static_cast<int>(sizeof saveFileMagic) ||
+        std::memcmp(file, saveFileMagic, sizeof saveFileMagic) != 0) {
+        return LoadBadData;
+    }
+
+    int offset = sizeof saveFileMagic;
+    forEachHeaderValue(*this, [&](auto& field, int width) {
+        readField(field, width, file, fileSize, offset);
+        offset += width;
+    });
+    int taken = 0;
+    uint32_t checkValue = mergeLittleEndian(file, fileSize, checkValueOffset, 2, 0, taken);
+
+    uint32_t sum = 0;
+    offset = firstEntryOffset;
+    for (RankingEntry& entry : entries) {
+        forEachEntryValue(entry, [&](auto& field, int width) {
+            sum += readField(field, width, file, fileSize, offset);
+            offset += width;
+        });
+        forEachEntryValue(entry, [&](auto& field, int) {
+            unscramble(field, static_cast<uint32_t>(drawRandomInRange(255)));
+        });
+    }
+    // A cut file is damaged even when what is there happens to pass the check
+    // (a file of the magic alone does, the defaults' stored values summing to 0).
+    if (fileSize < saveFileSize) return LoadBadData;
+    return (sum & 0xFFFFu) == checkValue ? LoadOk : LoadBadData;
+}
+
+bool SaveData::resetRanking() {
+    for (RankingEntry& entry : entries) entry.reset();
+    return save();
+}
+
+int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalErased, uint8_t level,
+                               const std::array<int32_t, rankingColourCount>& erasedPerColour) {
+    int32_t result = -1;
+    int place = 0;
+    // An equal score goes above the older entry.
+    while (place < rankingEntryCount && entries[place].score > score) ++place;
+    if (place < rankingEntryCount) {
+        const RankingEntry& dropped = entries[rankingEntryCount - 1];
+        if (dropped.replayNumber >= 0) deleteFile(replayFilePath(dropped.replayNumber).c_str());
+        for (int i = rankingEntryCount - 1; i > place; --i) entries[i] = entries[i - 1];
+
+        RankingEntry& entry = entries[place];
+        entry.score = score;
+        entry.maxCombo = maxCombo;
+        entry.totalErased = totalErased;
+        entry.level = level;
+        // The new entry still carries its old replay number here (or the
+        // dropped one's), which the new number must differ from as well.
+        int32_t number = 0;
+        bool taken = true;
+        while (taken) {
+            number = drawRandomInRange(0x7FFF);
+            taken = false;
+            for (const RankingEntry& other : entries) taken = taken || other.replayNumber == number;
+        }
+        entry.replayNumber = number;
+        entry.erasedPerColour = erasedPerColour;
+        result = number;
+    }
+    save();
+    return result;
+}

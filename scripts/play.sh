@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the programs and starts the game in its run
+# folder. Arguments go to the game ("full", "32", "debug", "novsync").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF
+cmake --build build -j "$(nproc)"
+
+cd build/run
+if [ -x ./Tilefall2 ]; then
+  exec ./Tilefall2 "$@"
+fi
+echo "The game itself is not built yet; starting the platform demo instead (arrows move, Esc quits)."
+exec ./KitDemo data/data0/bgm/05.ogg "$@"

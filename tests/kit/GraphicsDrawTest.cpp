@@ -1,0 +1,309 @@
+#include <cmath>
+
+#include "kit/GraphicsFixture.h"
+
+namespace {
+
+constexpr uint32_t opaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t opaqueRed = 0xFFFF0000;
+constexpr uint32_t opaqueGreen = 0xFF00FF00;
+constexpr uint32_t transparent = 0x00FF00FF;
+
+using GraphicsDrawTest = GraphicsFixture;
+
+TEST_F(GraphicsDrawTest, BlendingParameterIsClampedForImagesAndShapes) {
+    struct Case {
+        int parameter;
+        int expected;  // red level over black
+    };
+    const Case cases[] = {{300, 255}, {255, 255}, {128, 128}, {0, 0}, {-20, 0}};
+    ImageHandle image = solidImage(8, 8, opaqueWhite);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        fill(0x000000);
+        setBlending(BlendAlpha, c.parameter);
+        drawImage(0, 0, image, 1);
+        drawRectangle(20, 0, 28, 8, 0xFF0000, 1);
+        drawLineSegment(40, 4, 50, 4, 0xFF0000, 1);
+        setBlending(BlendNone, 0);
+        EXPECT_NEAR(red(pixel(4, 4)), c.expected, 2);
+        EXPECT_NEAR(red(pixel(24, 4)), c.expected, 2);
+        EXPECT_NEAR(red(pixel(45, 4)), c.expected, 2);
+    }
+}
+
+TEST_F(GraphicsDrawTest, TransparentPixelsNeverCoverWhatIsBelowAlsoWithBlendNone) {
+    // Left half transparent, right half opaque red, one half-transparent column.
+    ImageHandle image = makeImage(10, 4, [](int x, int) {
+        return x < 5 ? transparent : x == 9 ? 0x80FF0000 : opaqueRed;
+    });
+    for (auto kind : {pngwriter::PngKind::Rgba, pngwriter::PngKind::Palette}) {
+        ImageHandle drawn =
+            kind == pngwriter::PngKind::Rgba
+                ? image
+                : makeImage(
+                      10, 4, [](int x, int) { return x < 5 ? transparent : opaqueRed; }, kind);
+        fill(0x0000FF);
+        setBlending(BlendNone, 0);
+        drawImage(0, 0, drawn, 1);
+        EXPECT_EQ(pixel(2, 2), 0x0000FFu);
+        EXPECT_EQ(pixel(6, 2), 0xFF0000u);
+    }
+    fill(0x0000FF);
+    drawImage(0, 0, image, 1);
+    EXPECT_TRUE(colourNear(pixel(9, 2), 0x80007F));
+    // With BlendAlpha the image's own alpha and the parameter multiply.
+    fill(0x000000);
+    setBlending(BlendAlpha, 128);
+    drawImage(0, 0, image, 1);
+    EXPECT_TRUE(colourNear(pixel(9, 2), 0x400000, 3));
+    EXPECT_EQ(pixel(2, 2), 0x000000u);
+}
+
+TEST_F(GraphicsDrawTest, BrightnessMultipliesEveryDrawAndPersistsAcrossFrames) {
+    ImageHandle image = solidImage(4, 4, opaqueWhite);
+    setBrightness(128, 255, 0);
+    presentFrame();
+    drawImage(0, 0, image, 1);
+    drawRectangle(10, 0, 14, 4, 0xFFFFFF, 1);
+    drawLineSegment(20, 2, 30, 2, 0xFFFFFF, 2);
+    drawImageStretched(40, 0, 48, 8, image, 1);
+    for (auto [x, y] : {std::pair{1, 1}, {12, 2}, {25, 2}, {44, 4}})
+        EXPECT_TRUE(colourNear(pixel(x, y), 0x80FF00)) << x;
+    setBrightness(300, -5, 255);  // clamped to 255, 0, 255
+    drawRectangle(50, 0, 54, 4, 0xFFFFFF, 1);
+    EXPECT_EQ(pixel(51, 1), 0xFF00FFu);
+}
+
+TEST_F(GraphicsDrawTest, ClipRectangleBoundsDrawsRightAndBottomExclusive) {
+    setClipRect(10, 10, 20, 20);
+    presentFrame();  // the clip persists across frames
+    drawRectangle(0, 0, 640, 480, 0xFFFFFF, 1);
+    drawImage(0, 0, solidImage(64, 64, opaqueRed), 1);
+    EXPECT_EQ(pixel(9, 9), 0x000000u);
+    EXPECT_EQ(pixel(10, 10), 0xFF0000u);
+    EXPECT_EQ(pixel(19, 19), 0xFF0000u);
+    EXPECT_EQ(pixel(20, 19), 0x000000u);
+    EXPECT_EQ(pixel(19, 20), 0x000000u);
+    // An empty clip rectangle lets nothing through.
+    setClipRect(30, 30, 30, 40);
+    drawRectangle(0, 0, 640, 480, 0x00FF00, 1);
+    EXPECT_EQ(pixel(30, 35), 0x000000u);
+    EXPECT_EQ(pixel(15, 15), 0xFF0000u);
+}
+
+TEST_F(GraphicsDrawTest, RectanglesTakeExclusiveCornersAndOutlinesAreOnePixelInside) {
+    drawRectangle(10, 10, 20, 15, 0xFFFFFF, 1);
+    EXPECT_EQ(pixel(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(pixel(19, 14), 0xFFFFFFu);
+    EXPECT_EQ(pixel(20, 14), 0x000000u);
+    EXPECT_EQ(pixel(19, 15), 0x000000u);
+
+    drawRectangle(30, 30, 40, 40, 0xFFFFFF, 0);
+    for (auto [x, y] : {std::pair{30, 30}, {39, 30}, {30, 39}, {39, 39}, {35, 30}, {30, 35}})
+        EXPECT_EQ(pixel(x, y), 0xFFFFFFu) << x << "," << y;
+    for (auto [x, y] : {std::pair{31, 31}, {35, 35}, {40, 35}, {35, 40}, {29, 30}})
+        EXPECT_EQ(pixel(x, y), 0x000000u) << x << "," << y;
+
+    // A translucent outline is as strong at its corners as along its edges.
+    setBlending(BlendAlpha, 100);
+    drawRectangle(50, 50, 60, 60, 0xFFFFFF, 0);
+    EXPECT_EQ(pixel(50, 50), pixel(55, 50));
+    EXPECT_EQ(pixel(59, 59), pixel(59, 55));
+    // Reversed corners give the same rectangle; degenerate ones draw nothing.
+    setBlending(BlendNone, 0);
+    drawRectangle(80, 80, 70, 70, 0x00FF00, 1);
+    EXPECT_EQ(pixel(70, 70), 0x00FF00u);
+    EXPECT_EQ(pixel(80, 80), 0x000000u);
+    drawRectangle(90, 90, 90, 100, 0x00FF00, 1);
+    EXPECT_EQ(pixel(90, 95), 0x000000u);
+}
+
+TEST_F(GraphicsDrawTest, RotationTurnsClockwiseAboutTheCentre) {
+    // 20x10: left half red, right half green.
+    ImageHandle image =
+        makeImage(20, 10, [](int x, int) { return x < 10 ? opaqueRed : opaqueGreen; });
+    drawImageRotated(100, 100, 1.0, 0.0, image, 1, 0);
+    EXPECT_EQ(pixel(92, 100), 0xFF0000u);
+    EXPECT_EQ(pixel(108, 100), 0x00FF00u);
+    fill(0);
+    // A quarter turn clockwise puts the left half on top.
+    drawImageRotated(100, 100, 1.0, 3.141592653589793 / 2, image, 1, 0);
+    EXPECT_EQ(pixel(100, 92), 0xFF0000u);
+    EXPECT_EQ(pixel(100, 108), 0x00FF00u);
+    EXPECT_EQ(pixel(92, 100), 0x000000u);
+    fill(0);
+    // Twice the size, upright: 40x20 about the centre.
+    drawImageRotated(200, 200, 2.0, 0.0, image, 1, 0);
+    EXPECT_EQ(pixel(181, 191), 0xFF0000u);
+    EXPECT_EQ(pixel(218, 208), 0x00FF00u);
+    EXPECT_EQ(pixel(178, 200), 0x000000u);
+    EXPECT_EQ(pixel(200, 212), 0x000000u);
+}
+
+TEST_F(GraphicsDrawTest, StretchHonoursTheFilterAndExclusiveCorners) {
+    ImageHandle image =
+        makeImage(2, 1, [](int x, int) { return x == 0 ? 0xFF000000u : opaqueWhite; });
+    drawImageStretched(0, 0, 100, 10, image, 1);
+    EXPECT_EQ(pixel(25, 5), 0x000000u);
+    EXPECT_EQ(pixel(75, 5), 0xFFFFFFu);
+    EXPECT_EQ(pixel(99, 9), 0xFFFFFFu);
+    fill(0x0000FF);
+    drawImageStretched(0, 0, 100, 10, image, 1);
+    EXPECT_EQ(pixel(100, 5), 0x0000FFu);
+    EXPECT_EQ(pixel(50, 10), 0x0000FFu);
+    // Nearest gives only the two colours; linear blends between them.
+    int nearestMiddles = 0, linearMiddles = 0;
+    for (int x = 0; x < 100; ++x) nearestMiddles += red(pixel(x, 5)) > 40 && red(pixel(x, 5)) < 215;
+    setScaleFilter(1);
+    drawImageStretched(0, 20, 100, 30, image, 1);
+    setScaleFilter(0);
+    for (int x = 0; x < 100; ++x)
+        linearMiddles += red(pixel(x, 25)) > 40 && red(pixel(x, 25)) < 215;
+    EXPECT_EQ(nearestMiddles, 0);
+    EXPECT_GT(linearMiddles, 10);
+    int middle = red(pixel(50, 25));
+    EXPECT_GT(middle, 80);
+    EXPECT_LT(middle, 180);
+}
+
+TEST_F(GraphicsDrawTest, LinesOfThicknessOneAndTwo) {
+    auto litRowsAt = [](int x) {
+        int rows = 0;
+        for (int y = 40; y < 60; ++y) rows += pixel(x, y) != 0;
+        return rows;
+    };
+    drawLineSegment(10, 50, 50, 50, 0xFFFFFF, 1);
+    EXPECT_EQ(litRowsAt(30), 1);
+    EXPECT_EQ(pixel(30, 50), 0xFFFFFFu);
+    fill(0);
+    drawLineSegment(10, 50, 50, 50, 0xFFFFFF, 2);
+    EXPECT_EQ(litRowsAt(30), 2);
+    // Diagonal thick line: covered around its middle, nothing far from it.
+    fill(0);
+    drawLineSegment(100, 100, 140, 140, 0xFFFFFF, 2);
+    EXPECT_EQ(pixel(120, 120), 0xFFFFFFu);
+    EXPECT_EQ(pixel(120, 125), 0x000000u);
+    EXPECT_EQ(pixel(125, 120), 0x000000u);
+}
+
+TEST_F(GraphicsDrawTest, DerivedImageShowsOnlyItsRectangle) {
+    // Quadrants: red, green / blue, white.
+    ImageHandle sheet = makeImage(20, 20, [](int x, int y) {
+        return y < 10 ? (x < 10 ? opaqueRed : opaqueGreen) : (x < 10 ? 0xFF0000FFu : opaqueWhite);
+    });
+    ImageHandle green = deriveSubImage(10, 0, 10, 10, sheet);
+    ImageHandle bottomRight = deriveSubImage(5, 5, 10, 10, green);  // a view of a view, cut to it
+    ASSERT_GE(green, 0);
+    drawImage(100, 100, green, 1);
+    EXPECT_EQ(pixel(100, 100), 0x00FF00u);
+    EXPECT_EQ(pixel(109, 109), 0x00FF00u);
+    EXPECT_EQ(pixel(110, 100), 0x000000u);
+    EXPECT_EQ(pixel(100, 110), 0x000000u);
+    drawImage(200, 200, bottomRight, 1);
+    EXPECT_EQ(pixel(204, 204), 0x00FF00u);
+    EXPECT_EQ(pixel(205, 205), 0x000000u);
+    // Parts of a derived image are relative to it and cut to it.
+    drawImagePart(300, 300, 0, 0, 20, 20, green, 1, 0);
+    EXPECT_EQ(pixel(300, 300), 0x00FF00u);
+    EXPECT_EQ(pixel(310, 300), 0x000000u);
+
+    EXPECT_EQ(deriveSubImage(0, 0, 10, 10, -1), -1);
+    EXPECT_EQ(deriveSubImage(30, 30, 5, 5, sheet), -1);
+    EXPECT_EQ(deriveSubImage(0, 0, 0, 5, sheet), -1);
+}
+
+TEST_F(GraphicsDrawTest, ImagePartDrawsOnlyWhatLiesInsideTheImageUnstretched) {
+    // 10x10, each column its own red level.
+    ImageHandle image =
+        makeImage(10, 10, [](int x, int) { return 0xFF000000u | (x * 20u + 20u) << 16; });
+    // Starts 5 columns left of the image: columns 0..4 land at 105..109.
+    drawImagePart(100, 100, -5, 0, 10, 10, image, 1, 0);
+    EXPECT_EQ(pixel(104, 105), 0x000000u);
+    EXPECT_EQ(pixel(105, 105), 0x140000u);
+    EXPECT_EQ(pixel(109, 105), 0x640000u);
+    EXPECT_EQ(pixel(110, 105), 0x000000u);
+    // Runs past the bottom right: only the inside part, at its own offset.
+    drawImagePart(200, 200, 8, 8, 6, 6, image, 1, 0);
+    EXPECT_EQ(pixel(200, 200), 0xB40000u);
+    EXPECT_EQ(pixel(201, 201), 0xC80000u);
+    EXPECT_EQ(pixel(202, 200), 0x000000u);
+    EXPECT_EQ(pixel(200, 202), 0x000000u);
+    // Wholly outside: nothing.
+    drawImagePart(300, 300, 10, 0, 5, 5, image, 1, 0);
+    drawImagePart(300, 300, -6, -6, 5, 5, image, 1, 0);
+    for (int y = 295; y < 310; ++y)
+        for (int x = 295; x < 310; ++x) ASSERT_EQ(pixel(x, y), 0x000000u);
+    // Mirrored: the rectangle's left column lands on its right.
+    drawImagePart(400, 400, 0, 0, 3, 1, image, 1, 1);
+    EXPECT_EQ(pixel(400, 400), 0x3C0000u);
+    EXPECT_EQ(pixel(402, 400), 0x140000u);
+}
+
+TEST_F(GraphicsDrawTest, CaptureCopiesTheBackBufferAsDrawnAndSurvivesPresent) {
+    ImageHandle capture = createBlankImage(640, 480, 0);
+    ASSERT_GE(capture, 0);
+    drawRectangle(10, 10, 20, 20, 0xFF0000, 1);
+    presentFrame();
+    // The back buffer keeps the frame shown last.
+    EXPECT_EQ(pixel(15, 15), 0xFF0000u);
+    setClipRect(0, 0, 5, 5);  // the capture ignores the clip and the drawing state
+    setBrightness(10, 10, 10);
+    EXPECT_EQ(GetDrawScreenGraph(0, 0, 640, 480, capture, 1), 0);
+    fill(0x0000FF);
+    // Redrawn with BlendAlpha 255 and BlendNone: opaque everywhere.
+    drawImage(0, 0, capture, 1);
+    EXPECT_EQ(pixel(15, 15), 0xFF0000u);
+    EXPECT_EQ(pixel(30, 30), 0x000000u);
+    // A part of the screen lands at the image's origin.
+    ImageHandle small = createBlankImage(10, 10, 0);
+    GetDrawScreenGraph(10, 10, 20, 20, small, 1);
+    fill(0);
+    drawImageStretched(100, 100, 120, 120, small, 1);
+    EXPECT_EQ(pixel(100, 100), 0xFF0000u);
+    EXPECT_EQ(pixel(119, 119), 0xFF0000u);
+}
+
+TEST_F(GraphicsDrawTest, DrawTargetCanBeABlankImage) {
+    ImageHandle canvas = createBlankImage(32, 32, 1);
+    ASSERT_EQ(selectDrawTarget(canvas), 0);
+    drawRectangle(0, 0, 16, 32, 0x00FF00, 1);
+    ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
+    EXPECT_EQ(pixel(8, 8), 0x000000u);
+    fill(0xFF0000);
+    drawImage(0, 0, canvas, 1);
+    EXPECT_EQ(pixel(8, 8), 0x00FF00u);
+    EXPECT_EQ(pixel(24, 8), 0xFF0000u);  // the transparent half
+    EXPECT_EQ(selectDrawTarget(-1), -1);
+    EXPECT_EQ(selectDrawTarget(loadImageFile("missing.png")), -1);
+}
+
+TEST_F(GraphicsDrawTest, HandleMinusOneDrawsNothing) {
+    fill(0x123456);
+    drawImage(0, 0, -1, 1);
+    drawImagePart(0, 0, 0, 0, 10, 10, -1, 1, 0);
+    drawImageStretched(0, 0, 640, 480, -1, 1);
+    drawImageRotated(320, 240, 2.0, 1.0, -1, 1, 0);
+    EXPECT_EQ(GetDrawScreenGraph(0, 0, 640, 480, -1, 1), -1);
+    EXPECT_EQ(selectDrawTarget(BackBufferTarget), 0);
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(readBackBuffer(pixels, width, height));
+    ASSERT_EQ(width * height, 640 * 480);
+    for (uint32_t p : pixels) ASSERT_EQ(p & 0xFFFFFF, 0x123456u);
+}
+
+TEST_F(GraphicsDrawTest, SavedScreenshotHoldsTheBackBuffer) {
+    drawRectangle(0, 0, 320, 480, 0x00FF00, 1);
+    std::string path = tempPath("shot.png");
+    ASSERT_TRUE(saveBackBufferPng(path.c_str()));
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = pngwriter::readPngFile(path, width, height);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    EXPECT_EQ(pixels[10], 0xFF00FF00u);
+    EXPECT_EQ(pixels[400], 0xFF000000u);
+    EXPECT_FALSE(saveBackBufferPng("/nonexistent-folder/shot.png"));
+}
+
+}  // namespace

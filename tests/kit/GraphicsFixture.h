@@ -1,0 +1,77 @@
+#pragma once
+// A headless kit on the software renderer, with helpers to make images and probe pixels.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/Graphics.h"
+#include "kit/Kit.h"
+#include "kit/KitTesting.h"
+#include "support/PngWriter.h"
+
+class GraphicsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ChangeWindowMode(1);
+        setWindowTitle(("kit test " + std::to_string(::getpid())).c_str());
+        ASSERT_EQ(initKit(), 0);
+        ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
+        fill(0x000000);
+    }
+    void TearDown() override {
+        shutdownKit();
+        clearTestInput();
+        clearTestClock();
+        clearTestDateTime();
+    }
+
+    // Covers the whole back buffer with an opaque colour, whatever the drawing state.
+    static void fill(RgbColour colour) {
+        setBlending(BlendNone, 0);
+        setBrightness(255, 255, 255);
+        setClipRect(0, 0, 640, 480);
+        drawRectangle(0, 0, 640, 480, colour, 1);
+    }
+
+    // Writes a PNG of the given pixels (0xAARRGGBB) and loads it.
+    ImageHandle makeImage(int width, int height, const std::function<uint32_t(int, int)>& pixel,
+                          pngwriter::PngKind kind = pngwriter::PngKind::Rgba) {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels.push_back(pixel(x, y));
+        std::string path = tempPath("image.png");
+        pngwriter::writeFile(path, pngwriter::encodePng(pixels, width, height, kind));
+        return loadImageFile(path.c_str(), 0);
+    }
+
+    ImageHandle solidImage(int width, int height, uint32_t argb) {
+        return makeImage(width, height, [argb](int, int) { return argb; });
+    }
+
+    static std::string tempPath(const std::string& name) {
+        return ::testing::TempDir() + "kitgfx-" + std::to_string(::getpid()) + "-" + name;
+    }
+
+    static uint32_t pixel(int x, int y) { return readBackBufferPixel(x, y); }
+};
+
+inline int red(uint32_t rgb) { return (rgb >> 16) & 0xFF; }
+inline int green(uint32_t rgb) { return (rgb >> 8) & 0xFF; }
+inline int blue(uint32_t rgb) { return rgb & 0xFF; }
+
+// Channel by channel within a tolerance (the software blitters round).
+inline ::testing::AssertionResult colourNear(uint32_t actual, uint32_t expected,
+                                             int tolerance = 2) {
+    for (int shift : {16, 8, 0}) {
+        int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure()
+                   << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}

@@ -1,0 +1,178 @@
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "kit/Graphics.h"
+#include "kit/Input.h"
+#include "kit/Kit.h"
+#include "kit/KitInternal.h"
+#include "kit/KitTesting.h"
+#include "kit/KitTime.h"
+#include "kit/SystemCalls.h"
+
+namespace {
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            had_ = true;
+            old_ = old;
+        }
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            ::setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+std::string uniqueTitle() { return "lifecycle test " + std::to_string(::getpid()); }
+
+TEST(LifecycleTest, StartsPumpsAndEndsOnClose) {
+    ChangeWindowMode(1);
+    setWindowTitle(uniqueTitle().c_str());
+    EXPECT_EQ(pumpMessages(), -1);  // not started
+    ASSERT_EQ(initKit(), 0);
+    EXPECT_EQ(initKit(), 0);  // already running
+    ASSERT_NE(queryWindowHandle(), nullptr);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(queryWindowHandle()), &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_EQ(pumpMessages(), 0);
+    EXPECT_EQ(presentFrame(), 0);
+    postTestWindowClose();
+    EXPECT_EQ(pumpMessages(), -1);
+    EXPECT_EQ(pumpMessages(), -1);
+    EXPECT_EQ(shutdownKit(), 0);
+    EXPECT_EQ(queryWindowHandle(), nullptr);
+    EXPECT_EQ(shutdownKit(), -1);
+
+    // A second run starts afresh.
+    ASSERT_EQ(initKit(), 0);
+    EXPECT_EQ(pumpMessages(), 0);
+    EXPECT_EQ(selectDrawTarget(BackBufferTarget), 0);
+    drawRectangle(0, 0, 4, 4, 0xABCDEF, 1);
+    EXPECT_EQ(readBackBufferPixel(1, 1), 0xABCDEFu);
+    EXPECT_EQ(shutdownKit(), 0);
+}
+
+TEST(LifecycleTest, WithoutGraphicsOnlyTheJoypadAndTimeRun) {
+    int adopted = 0;
+    disableGraphics(1);
+    adoptWindow(&adopted);
+    ASSERT_EQ(initKit(), 0);
+    EXPECT_EQ(queryWindowHandle(), &adopted);
+    EXPECT_EQ(pumpMessages(), 0);
+    EXPECT_EQ(readJoypadBits(1), 0);
+    EXPECT_EQ(selectDrawTarget(BackBufferTarget), -1);
+    EXPECT_EQ(loadImageFile("x.png", 0), -1);
+    EXPECT_EQ(presentFrame(), -1);
+    EXPECT_EQ(shutdownKit(), 0);
+    disableGraphics(0);
+    adoptWindow(nullptr);
+}
+
+TEST(LifecycleTest, NoDisplayFailsToStart) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv display("DISPLAY", ":54321");
+    ChangeWindowMode(1);
+    setWindowTitle(uniqueTitle().c_str());
+    EXPECT_EQ(initKit(), -1);
+    EXPECT_EQ(pumpMessages(), -1);
+    EXPECT_EQ(queryWindowHandle(), nullptr);
+}
+
+TEST(LifecycleTest, WindowClassLockRefusesASecondHolder) {
+    std::string className = "Lock Test/" + std::to_string(::getpid());
+    std::string path = windowClassLockPath(className);
+    EXPECT_EQ(path.find('/', path.rfind("tilefall-kit-")),
+              std::string::npos);  // no folder from the name
+    int other = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(acquireWindowClassLock(className));
+    EXPECT_TRUE(acquireWindowClassLock(className + " other"));
+    releaseWindowClassLock();
+    ::close(other);
+    EXPECT_TRUE(acquireWindowClassLock(className));
+    // Held now: another open file of the same class is refused.
+    int third = ::open(path.c_str(), O_RDWR);
+    EXPECT_NE(::flock(third, LOCK_EX | LOCK_NB), 0);
+    ::close(third);
+    releaseWindowClassLock();
+    ::unlink(path.c_str());
+}
+
+TEST(LifecycleTest, TestClockAdvancesByWaitsAndWrapsAt31Bits) {
+    setTestClock(1000);
+    EXPECT_EQ(readMillisecondClock(0), 1000);
+    EXPECT_EQ(waitMilliseconds(16), 0);
+    EXPECT_EQ(readMillisecondClock(0), 1016);
+    waitMilliseconds(-5);
+    EXPECT_EQ(readMillisecondClock(0), 1016);
+    setTestClock(0x7FFFFFFF);
+    waitMilliseconds(1);
+    EXPECT_EQ(readMillisecondClock(0), 0);
+    clearTestClock();
+}
+
+TEST(LifecycleTest, RealClockAndWaits) {
+    int before = readMillisecondClock(0);
+    EXPECT_GE(before, 0);
+    auto start = std::chrono::steady_clock::now();
+    waitMilliseconds(30);
+    auto waited = std::chrono::steady_clock::now() - start;
+    int after = readMillisecondClock(0);
+    EXPECT_GE(waited, std::chrono::milliseconds(30));
+    EXPECT_LT(waited, std::chrono::milliseconds(1000));
+    EXPECT_GE(after - before, 30);
+}
+
+TEST(LifecycleTest, LocalDateTime) {
+    DateTimeRecord now{};
+    ASSERT_EQ(readLocalDateTime(&now), 0);
+    EXPECT_GE(now.year, 2024);
+    EXPECT_TRUE(now.month >= 1 && now.month <= 12);
+    EXPECT_TRUE(now.day >= 1 && now.day <= 31);
+    EXPECT_TRUE(now.hour >= 0 && now.hour <= 23);
+    EXPECT_TRUE(now.minute >= 0 && now.minute <= 59);
+    EXPECT_TRUE(now.second >= 0 && now.second <= 60);
+    EXPECT_EQ(readLocalDateTime(nullptr), -1);
+
+    DateTimeRecord fixed{2001, 2, 3, 4, 5, 6};
+    setTestDateTime(fixed);
+    DateTimeRecord read{};
+    readLocalDateTime(&read);
+    EXPECT_EQ(read.year, 2001);
+    EXPECT_EQ(read.second, 6);
+    clearTestDateTime();
+}
+
+TEST(LifecycleTest, MessageBoxWithoutDisplayGoesToStandardError) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    testing::internal::CaptureStderr();
+    showErrorMessageBox("セーブファイルの読み込みに失敗しました。", "ファイルエラー");
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("ファイルエラー"), std::string::npos);
+    EXPECT_NE(printed.find("セーブファイルの読み込みに失敗しました。"), std::string::npos);
+}
+
+}  // namespace

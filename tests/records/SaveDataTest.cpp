@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+
+#include "records/Random.h"
+#include "records/SaveData.h"
+#include "tests/records/ScratchFolder.h"
+
+namespace {
+
+constexpr int entryBase = 39;
+constexpr int entrySize = 27;
+// Offsets of the eleven stored values inside an entry, with their widths.
+constexpr int valueOffsets[11] = {0, 4, 5, 7, 11, 15, 17, 19, 21, 23, 25};
+constexpr int valueWidths[11] = {4, 1, 2, 4, 4, 2, 2, 2, 2, 2, 2};
+
+std::vector<uint32_t> saveKeystream() {
+    seedRandom(saveScrambleSeed);
+    std::vector<uint32_t> keys(220);
+    for (uint32_t& key : keys) key = static_cast<uint32_t>(drawRandomInRange(255));
+    return keys;
+}
+
+uint32_t readLittleEndian(const std::vector<uint8_t>& bytes, int offset, int width) {
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value |= static_cast<uint32_t>(bytes[offset + i]) << (8 * i);
+    return value;
+}
+
+// A table with every field distinct, so that a value landing in the wrong
+// place shows.
+SaveData sampleSaveData() {
+    SaveData data;
+    data.headerWord = 0x1234;
+    data.buttonMaskS = 0x01010101;
+    data.buttonMaskZ = 0x02020202;
+    data.buttonMaskV = 0x03030303;
+    data.buttonMaskW = 0x04040404;
+    data.buttonMaskA = 0x05050505;
+    data.buttonMaskX = 0x06060606;
+    data.buttonMaskC = 0x07070707;
+    data.buttonMaskB = 0x08080808;
+    for (int k = 0; k < rankingEntryCount; ++k) {
+        RankingEntry& entry = data.entries[k];
+        entry.score = 999999999 - k * 1000003;
+        entry.maxCombo = static_cast<int16_t>(9999 - k);
+        entry.totalErased = 70000 + k * 311;
+        entry.level = static_cast<uint8_t>(99 - k);
+        entry.replayNumber = k % 4 == 3 ? -1 : 32767 - k * 97;
+        for (int c = 0; c < rankingColourCount; ++c) entry.erasedPerColour[c] = 9999 - k * 10 - c;
+    }
+    return data;
+}
+
+void expectSameContent(const SaveData& actual, const SaveData& expected) {
+    EXPECT_EQ(actual.headerWord, expected.headerWord);
+    EXPECT_EQ(actual.buttonMaskS, expected.buttonMaskS);
+    EXPECT_EQ(actual.buttonMaskZ, expected.buttonMaskZ);
+    EXPECT_EQ(actual.buttonMaskV, expected.buttonMaskV);
+    EXPECT_EQ(actual.buttonMaskW, expected.buttonMaskW);
+    EXPECT_EQ(actual.buttonMaskA, expected.buttonMaskA);
+    EXPECT_EQ(actual.buttonMaskX, expected.buttonMaskX);
+    EXPECT_EQ(actual.buttonMaskC, expected.buttonMaskC);
+    EXPECT_EQ(actual.buttonMaskB, expected.buttonMaskB);
+    for (int k = 0; k < rankingEntryCount; ++k) {
+        EXPECT_EQ(actual.entries[k], expected.entries[k]) << "entry " << k;
+    }
+}
+
+// Whether the generator stands the given number of draws after a seeding with
+// saveScrambleSeed (it draws to find out).
+bool standsAfterScrambleDraws(int draws) {
+    uint32_t next = drawRandomWord();
+    seedRandom(saveScrambleSeed);
+    for (int i = 0; i < draws; ++i) drawRandomWord();
+    return next == drawRandomWord();
+}
+
+TEST(SaveDataTest, DefaultObjectWritesTheExactHeaderAndReadsBack) {
+    ScratchFolder folder;
+    SaveData original;
+    ASSERT_TRUE(original.save());
+    std::vector<uint8_t> file = readBytes(saveFilePath);
+    ASSERT_EQ(file.size(), 579u);
+    const std::vector<uint8_t> header = {'T',  'S',  'S',  0x00, 0x00,  // magic, word
+                                         0x10, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00,   // W, S
+                                         0x40, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00,   // Z, A
+                                         0x00, 0x04, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00,   // X, C
+                                         0x00, 0x10, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00};  // V, B
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 37), header);
+
+    SaveData loaded = sampleSaveData();
+    EXPECT_EQ(loaded.load(), LoadOk);
+    expectSameContent(loaded, original);
+}
+
+TEST(SaveDataTest, EntriesAreStoredScrambledWithTheKeystreamAndSummed) {
+    ScratchFolder folder;
+    SaveData data = sampleSaveData();
+    ASSERT_TRUE(data.save());
+    std::vector<uint8_t> file = readBytes(saveFilePath);
+    ASSERT_EQ(file.size(), 579u);
+    std::vector<uint32_t> keys = saveKeystream();
+
+    uint32_t sum = 0;
+    for (int k = 0; k < rankingEntryCount; ++k) {
+        const RankingEntry& e = data.entries[k];
+        const int64_t values[11] = {e.score,
+                                    e.level,
+                                    e.maxCombo,
+                                    e.totalErased,
+                                    e.replayNumber,
+                                    e.erasedPerColour[0],
+                                    e.erasedPerColour[1],
+                                    e.erasedPerColour[2],
+                                    e.erasedPerColour[3],
+                                    e.erasedPerColour[4],
+                                    e.erasedPerColour[5]};
+        for (int v = 0; v < 11; ++v) {
+            int width = valueWidths[v];
+            uint32_t mask = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+            uint32_t stored =
+                readLittleEndian(file, entryBase + entrySize * k + valueOffsets[v], width);
+            ASSERT_EQ(stored, (static_cast<uint32_t>(values[v]) & mask) ^ keys[11 * k + v])
+                << "entry " << k << " value " << v;
+            sum += stored;
+        }
+    }
+    EXPECT_EQ(readLittleEndian(file, 37, 2), sum & 0xFFFF);
+    // A default replay number is scrambled like any value, not left as 0xFFFFFFFF.
+    EXPECT_EQ(readLittleEndian(file, entryBase + entrySize * 3 + 11, 4),
+              0xFFFFFFFFu ^ keys[33 + 4]);
+}
+
+TEST(SaveDataTest, TwoSavesWriteIdenticalFiles) {
+    ScratchFolder folder;
+    SaveData data = sampleSaveData();
+    ASSERT_TRUE(data.save());
+    std::vector<uint8_t> first = readBytes(saveFilePath);
+    seedRandom(99);
+    for (int i = 0; i < 1000; ++i) drawRandomWord();
+    ASSERT_TRUE(data.save());
+    EXPECT_EQ(readBytes(saveFilePath), first);
+    // Only the save file is there: no temporary file is left behind.
+    EXPECT_EQ(folder.listing(),
+              (std::vector<std::string>{"data", "data/replay", "data/saves.tss"}));
+}
+
+TEST(SaveDataTest, OneChangedByteDecidesTheCheckByWhereItLies) {
+    struct Case {
+        const char* what;
+        int offset;
+        LoadResult expected;
+    };
+    const int entry3 = entryBase + entrySize * 3;
+    const Case cases[] = {
+        {"header word", 4, LoadOk},
+        {"mask W low byte", 5, LoadOk},
+        {"mask B high byte", 36, LoadOk},
+        {"score low byte", entry3 + 0, LoadBadData},
+        {"score byte 1", entry3 + 1, LoadBadData},
+        {"score byte 2", entry3 + 2, LoadOk},
+        {"score byte 3", entry3 + 3, LoadOk},
+        {"level", entry3 + 4, LoadBadData},
+        {"max combo high byte", entry3 + 6, LoadBadData},
+        {"total erased byte 3", entry3 + 10, LoadOk},
+        {"replay number byte 2", entry3 + 13, LoadOk},
+        {"last count high byte", entryBase + entrySize * 19 + 26, LoadBadData},
+        {"check value", 37, LoadBadData},
+    };
+    ScratchFolder folder;
+    const SaveData original = sampleSaveData();
+    SaveData writer = original;
+    ASSERT_TRUE(writer.save());
+    const std::vector<uint8_t> good = readBytes(saveFilePath);
+
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        bad[c.offset] ^= 0x01;
+        writeBytes(saveFilePath, bad);
+        SaveData loaded;
+        EXPECT_EQ(loaded.load(), c.expected) << c.what;
+        // Either way the object holds what the file says, unscrambled.
+        SaveData expected = original;
+        if (c.offset == 4) expected.headerWord ^= 0x0100;
+        if (c.offset == 5) expected.buttonMaskW ^= 0x01;
+        if (c.offset == 36) expected.buttonMaskB ^= 0x01000000;
+        if (c.offset >= entry3 && c.offset < entry3 + 4) {
+            expected.entries[3].score ^= 1 << (8 * (c.offset - entry3));
+        }
+        if (c.offset == entry3 + 4) expected.entries[3].level ^= 0x01;
+        if (c.offset == entry3 + 6) expected.entries[3].maxCombo ^= 0x0100;
+        if (c.offset == entry3 + 10) expected.entries[3].totalErased ^= 0x01000000;
+        if (c.offset == entry3 + 13) expected.entries[3].replayNumber ^= 0x010000;
+        if (c.offset == entryBase + entrySize * 19 + 26) {
+            expected.entries[19].erasedPerColour[5] ^= 0x0100;
+        }
+        expectSameContent(loaded, expected);
+    }
+}
+
+TEST(SaveDataTest, WrongMagicOrTinyFileLeavesTheObjectUnchanged) {
+    ScratchFolder folder;
+    SaveData writer;
+    ASSERT_TRUE(writer.save());
+    std::vector<uint8_t> good = readBytes(saveFilePath);
+    std::vector<uint8_t> wrongMagic = good;
+    wrongMagic[2] = 'X';
+    for (const std::vector<uint8_t>& file :
+         {wrongMagic, std::vector<uint8_t>{}, std::vector<uint8_t>{'T', 'S'}}) {
+        writeBytes(saveFilePath, file);
+        SaveData loaded = sampleSaveData();
+        EXPECT_EQ(loaded.load(), LoadBadData) << file.size();
+        expectSameContent(loaded, sampleSaveData());
+        // Seeded, but nothing drawn.
+        EXPECT_TRUE(standsAfterScrambleDraws(0));
+    }
+}
+
+TEST(SaveDataTest, MissingFileGivesLoadNoFileAndChangesNothing) {
+    ScratchFolder folder;
+    SaveData loaded = sampleSaveData();
+    EXPECT_EQ(loaded.load(), LoadNoFile);
+    expectSameContent(loaded, sampleSaveData());
+    EXPECT_TRUE(standsAfterScrambleDraws(0));
+}
+
+TEST(SaveDataTest, ShortFileIsReadAsFarAsItGoes) {
+    ScratchFolder folder;
+    const SaveData inFile = sampleSaveData();
+    SaveData writer = inFile;
+    ASSERT_TRUE(writer.save());
+    const std::vector<uint8_t> full = readBytes(saveFilePath);
+    const std::vector<uint32_t> keys = saveKeystream();
+
+    auto loadCut = [&](size_t length, SaveData& target) {
+        writeBytes(saveFilePath, std::vector<uint8_t>(full.begin(), full.begin() + length));
+        return target.load();
+    };
+
+    {  // Magic only: header kept, every entry field unscrambled in place. The
+        // defaults' stored values sum to 0 (twenty times 1 + 0xFFFFFFFF), which
+        // matches the missing check value, yet a cut file is damaged.
+        SaveData loaded;
+        EXPECT_EQ(loadCut(3, loaded), LoadBadData);
+        expectSameContent(loaded, [&] {
+            SaveData expected;
+            for (int k = 0; k < rankingEntryCount; ++k) {
+                RankingEntry& e = expected.entries[k];
+                e.score ^= keys[11 * k];
+                e.level ^= keys[11 * k + 1];
+                e.maxCombo ^= keys[11 * k + 2];
+                e.totalErased ^= keys[11 * k + 3];
+                e.replayNumber ^= keys[11 * k + 4];
+                for (int c = 0; c < 6; ++c) e.erasedPerColour[c] ^= keys[11 * k + 5 + c];
+            }
+            return expected;
+        }());
+    }
+    {  // One byte of the header word: its low byte from the file, its high byte kept.
+        SaveData loaded;
+        loaded.headerWord = 0x5678;
+        loadCut(4, loaded);
+        EXPECT_EQ(loaded.headerWord, 0x5634);
+        EXPECT_EQ(loaded.buttonMaskW, 0x10);
+    }
+    {  // Cut inside entry 2's max combo: the bytes there are taken, the rest kept.
+        SaveData loaded;
+        loaded.entries[2].maxCombo = 0x7700;
+        loaded.entries[2].totalErased = 5;
+        EXPECT_EQ(loadCut(entryBase + entrySize * 2 + 6, loaded), LoadBadData);
+        EXPECT_EQ(loaded.headerWord, inFile.headerWord);
+        EXPECT_EQ(loaded.entries[1], inFile.entries[1]);
+        EXPECT_EQ(loaded.entries[2].score, inFile.entries[2].score);
+        EXPECT_EQ(loaded.entries[2].level, inFile.entries[2].level);
+        EXPECT_EQ(loaded.entries[2].maxCombo, 0x7700 | (inFile.entries[2].maxCombo & 0xFF));
+        EXPECT_EQ(loaded.entries[2].totalErased, static_cast<int32_t>(5 ^ keys[22 + 3]));
+    }
+    {  // The last byte missing: damaged even when the byte kept is the one that was cut.
+        const int32_t lastCount = inFile.entries[19].erasedPerColour[5];
+        SaveData matching;
+        matching.entries[19].erasedPerColour[5] = lastCount & 0xFF00;
+        EXPECT_EQ(loadCut(578, matching), LoadBadData);
+        expectSameContent(matching, inFile);
+
+        SaveData other;
+        other.entries[19].erasedPerColour[5] = (lastCount & 0xFF00) ^ 0x0100;
+        EXPECT_EQ(loadCut(578, other), LoadBadData);
+        EXPECT_EQ(other.entries[19].erasedPerColour[5], lastCount ^ 0x0100);
+    }
+    {  // Bytes after the fixed size are ignored.
+        std::vector<uint8_t> longer = full;
+        longer.insert(longer.end(), {1, 2, 3});
+        writeBytes(saveFilePath, longer);
+        SaveData loaded;
+        EXPECT_EQ(loaded.load(), LoadOk);
+        expectSameContent(loaded, inFile);
+    }
+}
+
+TEST(SaveDataTest, GeneratorStandsInTheSamePlaceAfterReadsAndWrites) {
+    ScratchFolder folder;
+    SaveData data = sampleSaveData();
+
+    ASSERT_TRUE(data.save());
+    EXPECT_TRUE(standsAfterScrambleDraws(220));
+    for (int read = 0; read < 2; ++read) {
+        seedRandom(read + 1);
+        drawRandomWord();
+        ASSERT_EQ(data.load(), LoadOk);
+        EXPECT_TRUE(standsAfterScrambleDraws(220)) << "read " << read;
+    }
+    // A damaged check still reads the whole file.
+    std::vector<uint8_t> file = readBytes(saveFilePath);
+    file[37] ^= 0xFF;
+    writeBytes(saveFilePath, file);
+    EXPECT_EQ(data.load(), LoadBadData);
+    EXPECT_TRUE(standsAfterScrambleDraws(220));
+}
+
+TEST(SaveDataTest, SaveIntoAMissingFolderFailsCleanly) {
+    ScratchFolder folder(ScratchFolder::Empty);
+    SaveData data = sampleSaveData();
+    seedRandom(3);
+    EXPECT_FALSE(data.save());
+    EXPECT_TRUE(standsAfterScrambleDraws(0));
+    EXPECT_TRUE(folder.listing().empty());
+    expectSameContent(data, sampleSaveData());
+}
+
+TEST(SaveDataTest, FailedSaveKeepsTheOldFile) {
+    ScratchFolder folder(ScratchFolder::DataFolder);
+    SaveData old;
+    ASSERT_TRUE(old.save());
+    const std::vector<uint8_t> oldFile = readBytes(saveFilePath);
+
+    // A file-size limit makes the write fail half-way for any user, root included.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    SaveData changed = sampleSaveData();
+    const bool saved_ok = changed.save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_TRUE(standsAfterScrambleDraws(0));
+    EXPECT_EQ(readBytes(saveFilePath), oldFile);
+    EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss"}));
+}
+
+TEST(SaveDataTest, FileThatCannotBeReplacedStaysAsItWas) {
+    // A folder in the file's place cannot be renamed over, as any user.
+    ScratchFolder folder(ScratchFolder::DataFolder);
+    std::filesystem::create_directory(saveFilePath);
+    writeBytes("data/saves.tss/kept", {1, 2, 3});
+    SaveData data;
+    EXPECT_FALSE(data.save());
+    EXPECT_TRUE(standsAfterScrambleDraws(0));
+    EXPECT_EQ(folder.listing(),
+              (std::vector<std::string>{"data", "data/saves.tss", "data/saves.tss/kept"}));
+}
+
+TEST(SaveDataTest, ResetRankingKeepsTheMasksAndSaves) {
+    ScratchFolder folder;
+    SaveData data = sampleSaveData();
+    EXPECT_TRUE(data.resetRanking());
+    SaveData expected = sampleSaveData();
+    for (RankingEntry& entry : expected.entries) entry = RankingEntry();
+    expectSameContent(data, expected);
+    SaveData loaded;
+    EXPECT_EQ(loaded.load(), LoadOk);
+    expectSameContent(loaded, expected);
+}
+
+}  // namespace

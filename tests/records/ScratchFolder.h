@@ -1,0 +1,63 @@
+#pragma once
+// A fresh temporary folder that the test works in: created, made the current
+// directory, and removed with everything in it at the end. Each test runs in a
+// process of its own, so changing the current directory is safe.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+class ScratchFolder {
+public:
+    enum Layout { Empty, DataFolder, DataAndReplayFolders };
+
+    explicit ScratchFolder(Layout layout = DataAndReplayFolders) {
+        namespace fs = std::filesystem;
+        previous_ = fs::current_path();
+        std::random_device random;
+        do {
+            path_ = fs::temp_directory_path() /
+                    ("tilefall-records-" + std::to_string(random()) + std::to_string(random()));
+        } while (!fs::create_directory(path_));
+        fs::current_path(path_);
+        if (layout != Empty) fs::create_directory("data");
+        if (layout == DataAndReplayFolders) fs::create_directory("data/replay");
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // Every path under the folder, relative to it, sorted.
+    std::vector<std::string> listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+            names.push_back(std::filesystem::relative(entry.path(), path_).string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+inline std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
