@@ -19,7 +19,9 @@
 // The game's settings, made right after initKit.
 inline constexpr const char* GameArchiveExtension = "dt";
 inline constexpr int GameUseArchives = 1;
-inline constexpr const char* GameArchiveKeyString = "pkPlay4826";
+// The key string is a build setting (TILEFALL_ARCHIVE_KEY), not a literal in the
+// code; the game's archives must be scrambled with the same string.
+inline constexpr const char* GameArchiveKeyString = TILEFALL_ARCHIVE_KEY;
 
 // One open archive with the number of open files and searches that use it.
 struct ArchiveSlot {

@@ -2,13 +2,13 @@
 
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
-#include "tests/records/ScratchFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 // One write (temporary file, flush to disk, rename) and one read of the save file.
 void BM_SaveDataSaveAndLoad(benchmark::State& state) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data;
     for (int k = 0; k < rankingEntryCount; ++k) data.entries[k].score = 1000 * (20 - k);
     SaveData loaded;
@@ -19,7 +19,7 @@ void BM_SaveDataSaveAndLoad(benchmark::State& state) {
 }
 
 void BM_SaveDataLoad(benchmark::State& state) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data;
     data.save();
     for (auto _ : state) benchmark::DoNotOptimize(data.load());
@@ -27,7 +27,7 @@ void BM_SaveDataLoad(benchmark::State& state) {
 
 // A long game's replay: one input every few frames for ten minutes.
 void BM_ReplaySaveAndLoad(benchmark::State& state) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     ReplayDataStream recorder;
     recorder.startRecording(-12345);
     for (int frame = 0; frame < 36000; frame += 4) recorder.recordInput(frame, InputRotateCw);

@@ -5,7 +5,7 @@
 #include "archive/ArchiveFileSystem.h"
 #include "kit/FileAccessTesting.h"
 #include "kit/PlainFile.h"
-#include "support/ArchiveTempDir.h"
+#include "support/TempFolder.h"
 #include "support/ArchiveWriter.h"
 
 namespace {
@@ -49,7 +49,7 @@ protected:
         return text;
     }
 
-    ArchiveTempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(ArchiveFileSystemTest, SettingsAndDefaultTable) {

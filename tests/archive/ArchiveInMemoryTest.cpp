@@ -3,7 +3,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveFile.h"
 #include "archive/LzBlockHeader.h"
-#include "support/ArchiveTempDir.h"
+#include "support/TempFolder.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzCompressor.h"
 
@@ -75,7 +75,7 @@ TEST(ArchiveInMemory, RefusedImagesAreLeftAsGiven) {
 }
 
 TEST(ArchiveInMemory, FullLoadWorksBeforeAndAfterTheImageArrives) {
-    ArchiveTempDir dir;
+    TempFolder dir;
     packWriter().writeTo("pack.dt", ArchiveKey::derive("key").bytes);
     for (int async : {0, 1}) {
         SCOPED_TRACE(async);

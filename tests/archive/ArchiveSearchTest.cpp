@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/ArchiveFileSystem.h"
-#include "support/ArchiveTempDir.h"
+#include "support/TempFolder.h"
 #include "support/ArchiveWriter.h"
 
 namespace {
@@ -98,7 +98,7 @@ protected:
     }
     int refCount() { return AFS::state.openArchives[0]->refCount; }
 
-    ArchiveTempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(ArchiveSearchTest, ListsMatchingEntriesInTableOrder) {

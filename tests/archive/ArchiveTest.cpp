@@ -5,7 +5,7 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveFile.h"
-#include "support/ArchiveTempDir.h"
+#include "support/TempFolder.h"
 #include "support/ArchiveWriter.h"
 
 namespace {
@@ -51,7 +51,7 @@ ArchiveWriter assortedArchive(uint16_t version, bool compress) {
 }
 
 TEST(Archive, RoundTripsFilesOfEveryVersionAndKey) {
-    ArchiveTempDir dir;
+    TempFolder dir;
     struct KeyCase {
         const char* written;  // key string the archive was made with ("fallback": the fallback key)
         const char* opened;
@@ -89,7 +89,7 @@ TEST(Archive, RoundTripsFilesOfEveryVersionAndKey) {
 }
 
 TEST(Archive, RefusesWrongKeysVersionsAndFiles) {
-    ArchiveTempDir dir;
+    TempFolder dir;
     Archive archive;
     EXPECT_EQ(archive.openStream("missing.dt", nullptr), -1);
     assortedArchive(3, false).writeTo("a.dt", ArchiveKey::derive("other").bytes);
@@ -105,7 +105,7 @@ TEST(Archive, RefusesWrongKeysVersionsAndFiles) {
 }
 
 TEST(Archive, FindsEntriesByPath) {
-    ArchiveTempDir dir;
+    TempFolder dir;
     ArchiveWriter writer(3);
     writer.addFile("A/F", std::string("f in a"));
     writer.addFile("A/MISSING", std::string("a file, not a folder"));
@@ -158,7 +158,7 @@ TEST(Archive, FindsEntriesByPath) {
 }
 
 TEST(Archive, ChangesDirectories) {
-    ArchiveTempDir dir;
+    TempFolder dir;
     ArchiveWriter writer(2);
     writer.addFile("A/B/f.txt", std::string("x"));
     writer.addFile("A/g.txt", std::string("y"));
@@ -189,7 +189,7 @@ TEST(Archive, ChangesDirectories) {
 
 // Damage to the decoded archive that must keep it (or the entry) from opening.
 TEST(Archive, RejectsTablesAndRangesOutsideTheFile) {
-    ArchiveTempDir dir;
+    TempFolder dir;
     ArchiveWriter writer(3);
     writer.addFile("sub/stored.bin", sample(400, 4), false);
     writer.addFile("sub/packed.bin", sample(4000, 5), true);

@@ -5,7 +5,7 @@
 #include "records/Random.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
-#include "tests/records/ScratchFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(RankingInsertTest, PlacesTheGameAboveEqualScoresAndDropsTheLast) {
     };
     const Case cases[] = {{5000, 0}, {1900, 0}, {1850, 1}, {1800, 1}, {1, 19}, {0, 19}, {-1, -1}};
     for (const Case& c : cases) {
-        ScratchFolder folder;
+        TempFolder folder(TempFolder::DataAndReplayFolders);
         const SaveData before = rankedTable();
         SaveData data = before;
         int32_t number = data.insertResult(c.score, 321, 4567, 12, colours);
@@ -81,7 +81,7 @@ TEST(RankingInsertTest, PlacesTheGameAboveEqualScoresAndDropsTheLast) {
 }
 
 TEST(RankingInsertTest, DefaultRankingTakesAnyGameFirstAndDeletesNothing) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     // -1 means no replay: its file name must never be deleted.
     writeBytes(replayFilePath(-1), {'T', 'R', 'D'});
     SaveData data;
@@ -113,7 +113,7 @@ TEST(RankingInsertTest, DrawsAgainWhileTheNumberIsInUse) {
         {"the dropped entry after a higher place", 1850, {{19, draws[0]}}, draws[0]},
     };
     for (const Case& c : cases) {
-        ScratchFolder folder;
+        TempFolder folder(TempFolder::DataAndReplayFolders);
         SaveData data = rankedTable();
         for (auto [entry, number] : c.numbers) data.entries[entry].replayNumber = number;
         seedRandom(2024);
@@ -122,7 +122,7 @@ TEST(RankingInsertTest, DrawsAgainWhileTheNumberIsInUse) {
 }
 
 TEST(RankingInsertTest, StoresTheValuesAsPassed) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data;
     const std::array<int32_t, 6> large = {9999, 0, 1, 65535, 65536, 70000};
     data.insertResult(999999999, static_cast<int16_t>(40000), 123456789, static_cast<uint8_t>(355),

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "records/ReplayDataStream.h"
-#include "tests/records/ScratchFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(ReplayFilePathTest, FormatsEveryNumberInsideTheReplayFolder) {
 TEST(ReplayDataStreamTest, SavedRecordsLoadBackExactly) {
     // Counts around the reader's chunk of 4096 records.
     for (size_t count : {size_t{0}, size_t{1}, size_t{4096}, size_t{4097}, size_t{9000}}) {
-        ScratchFolder folder;
+        TempFolder folder(TempFolder::DataAndReplayFolders);
         ReplayDataStream recorder;
         recorder.startRecording(-1433609570);
         std::vector<ReplayInfo> expected;
@@ -83,7 +83,7 @@ TEST(ReplayDataStreamTest, SavedRecordsLoadBackExactly) {
 }
 
 TEST(ReplayDataStreamTest, GivesOutRecordsOnlyInTheirFrame) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     ReplayDataStream stream;
     stream.startRecording(1);
     for (ReplayInput input : {InputUp, InputRight, InputDown}) stream.recordInput(5, input);
@@ -110,7 +110,7 @@ TEST(ReplayDataStreamTest, GivesOutRecordsOnlyInTheirFrame) {
 }
 
 TEST(ReplayDataStreamTest, ARecordWhoseFrameHasPassedHoldsBackTheRest) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     writeBytes(replayFilePath(2), replayFile(0, {{3, InputUp}, {5, InputDown}}));
     ReplayDataStream stream;
     ASSERT_EQ(stream.load(2), LoadOk);
@@ -122,7 +122,7 @@ TEST(ReplayDataStreamTest, ARecordWhoseFrameHasPassedHoldsBackTheRest) {
 }
 
 TEST(ReplayDataStreamTest, HeaderOnlyFileHasNoRecords) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     ReplayDataStream stream;
     stream.startRecording(42);
     stream.save(0);
@@ -136,7 +136,7 @@ TEST(ReplayDataStreamTest, HeaderOnlyFileHasNoRecords) {
 }
 
 TEST(ReplayDataStreamTest, LoadingTheSameNumberRewindsWithoutReadingTheFile) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     writeBytes(replayFilePath(3), replayFile(33, fewRecords));
     ReplayDataStream stream;
     ASSERT_EQ(stream.load(3), LoadOk);
@@ -174,7 +174,7 @@ TEST(ReplayDataStreamTest, AnotherLoadOrARecordingMakesTheNextLoadReadTheFileAga
          }},
     };
     for (const Case& c : cases) {
-        ScratchFolder folder;
+        TempFolder folder(TempFolder::DataAndReplayFolders);
         writeBytes(replayFilePath(3), replayFile(33, fewRecords));
         ReplayDataStream stream;
         ASSERT_EQ(stream.load(3), LoadOk);
@@ -188,7 +188,7 @@ TEST(ReplayDataStreamTest, AnotherLoadOrARecordingMakesTheNextLoadReadTheFileAga
 }
 
 TEST(ReplayDataStreamTest, FailedLoadEmptiesTheStreamAndKeepsTheSeed) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     writeBytes(replayFilePath(1), replayFile(11, fewRecords));
     writeBytes(replayFilePath(2), {'T', 'R'});
     std::vector<uint8_t> wrongMagic = replayFile(12, fewRecords);
@@ -212,7 +212,7 @@ TEST(ReplayDataStreamTest, FailedLoadEmptiesTheStreamAndKeepsTheSeed) {
 }
 
 TEST(ReplayDataStreamTest, CutFilesKeepWhatIsWhole) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     const std::vector<uint8_t> full = replayFile(0x44332211, fewRecords);
     struct Case {
         size_t length;
@@ -240,7 +240,7 @@ TEST(ReplayDataStreamTest, CutFilesKeepWhatIsWhole) {
 }
 
 TEST(ReplayDataStreamTest, MinusOneNeverCountsAsLoaded) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     ReplayDataStream stream;
     EXPECT_EQ(stream.load(-1), LoadNoFile);
     writeBytes(replayFilePath(-1), replayFile(1, {}));
@@ -253,7 +253,7 @@ TEST(ReplayDataStreamTest, MinusOneNeverCountsAsLoaded) {
 }
 
 TEST(ReplayDataStreamTest, SaveWithoutTheFolderWritesNothing) {
-    ScratchFolder folder(ScratchFolder::DataFolder);
+    TempFolder folder(TempFolder::DataFolder);
     ReplayDataStream stream;
     stream.startRecording(5);
     stream.recordInput(1, InputUp);
@@ -262,7 +262,7 @@ TEST(ReplayDataStreamTest, SaveWithoutTheFolderWritesNothing) {
 }
 
 TEST(ReplayDataStreamTest, AbsurdlyLongFileStopsAtTheRecordLimit) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     writeBytes(replayFilePath(8), replayFile(8, {}));
     // A sparse file of zeros, longer than the limit allows.
     fs::resize_file(replayFilePath(8), 7 + 5 * (maxReplayRecords + 1000));

@@ -8,7 +8,7 @@
 
 #include "records/Random.h"
 #include "records/SaveData.h"
-#include "tests/records/ScratchFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ bool standsAfterScrambleDraws(int draws) {
 }
 
 TEST(SaveDataTest, DefaultObjectWritesTheExactHeaderAndReadsBack) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData original;
     ASSERT_TRUE(original.save());
     std::vector<uint8_t> file = readBytes(saveFilePath);
@@ -99,7 +99,7 @@ TEST(SaveDataTest, DefaultObjectWritesTheExactHeaderAndReadsBack) {
 }
 
 TEST(SaveDataTest, EntriesAreStoredScrambledWithTheKeystreamAndSummed) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data = sampleSaveData();
     ASSERT_TRUE(data.save());
     std::vector<uint8_t> file = readBytes(saveFilePath);
@@ -137,7 +137,7 @@ TEST(SaveDataTest, EntriesAreStoredScrambledWithTheKeystreamAndSummed) {
 }
 
 TEST(SaveDataTest, TwoSavesWriteIdenticalFiles) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data = sampleSaveData();
     ASSERT_TRUE(data.save());
     std::vector<uint8_t> first = readBytes(saveFilePath);
@@ -172,7 +172,7 @@ TEST(SaveDataTest, OneChangedByteDecidesTheCheckByWhereItLies) {
         {"last count high byte", entryBase + entrySize * 19 + 26, LoadBadData},
         {"check value", 37, LoadBadData},
     };
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     const SaveData original = sampleSaveData();
     SaveData writer = original;
     ASSERT_TRUE(writer.save());
@@ -204,7 +204,7 @@ TEST(SaveDataTest, OneChangedByteDecidesTheCheckByWhereItLies) {
 }
 
 TEST(SaveDataTest, WrongMagicOrTinyFileLeavesTheObjectUnchanged) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData writer;
     ASSERT_TRUE(writer.save());
     std::vector<uint8_t> good = readBytes(saveFilePath);
@@ -222,7 +222,7 @@ TEST(SaveDataTest, WrongMagicOrTinyFileLeavesTheObjectUnchanged) {
 }
 
 TEST(SaveDataTest, MissingFileGivesLoadNoFileAndChangesNothing) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData loaded = sampleSaveData();
     EXPECT_EQ(loaded.load(), LoadNoFile);
     expectSameContent(loaded, sampleSaveData());
@@ -230,7 +230,7 @@ TEST(SaveDataTest, MissingFileGivesLoadNoFileAndChangesNothing) {
 }
 
 TEST(SaveDataTest, ShortFileIsReadAsFarAsItGoes) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     const SaveData inFile = sampleSaveData();
     SaveData writer = inFile;
     ASSERT_TRUE(writer.save());
@@ -303,7 +303,7 @@ TEST(SaveDataTest, ShortFileIsReadAsFarAsItGoes) {
 }
 
 TEST(SaveDataTest, GeneratorStandsInTheSamePlaceAfterReadsAndWrites) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data = sampleSaveData();
 
     ASSERT_TRUE(data.save());
@@ -323,7 +323,7 @@ TEST(SaveDataTest, GeneratorStandsInTheSamePlaceAfterReadsAndWrites) {
 }
 
 TEST(SaveDataTest, SaveIntoAMissingFolderFailsCleanly) {
-    ScratchFolder folder(ScratchFolder::Empty);
+    TempFolder folder(TempFolder::Empty);
     SaveData data = sampleSaveData();
     seedRandom(3);
     EXPECT_FALSE(data.save());
@@ -333,7 +333,7 @@ TEST(SaveDataTest, SaveIntoAMissingFolderFailsCleanly) {
 }
 
 TEST(SaveDataTest, FailedSaveKeepsTheOldFile) {
-    ScratchFolder folder(ScratchFolder::DataFolder);
+    TempFolder folder(TempFolder::DataFolder);
     SaveData old;
     ASSERT_TRUE(old.save());
     const std::vector<uint8_t> oldFile = readBytes(saveFilePath);
@@ -357,7 +357,7 @@ TEST(SaveDataTest, FailedSaveKeepsTheOldFile) {
 
 TEST(SaveDataTest, FileThatCannotBeReplacedStaysAsItWas) {
     // A folder in the file's place cannot be renamed over, as any user.
-    ScratchFolder folder(ScratchFolder::DataFolder);
+    TempFolder folder(TempFolder::DataFolder);
     std::filesystem::create_directory(saveFilePath);
     writeBytes("data/saves.tss/kept", {1, 2, 3});
     SaveData data;
@@ -368,7 +368,7 @@ TEST(SaveDataTest, FileThatCannotBeReplacedStaysAsItWas) {
 }
 
 TEST(SaveDataTest, ResetRankingKeepsTheMasksAndSaves) {
-    ScratchFolder folder;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data = sampleSaveData();
     EXPECT_TRUE(data.resetRanking());
     SaveData expected = sampleSaveData();

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh temporary folder that the test works in: created, made the current
+// A fresh temporary folder that a test works in: created, made the current
 // directory, and removed with everything in it at the end. Each test runs in a
 // process of its own, so changing the current directory is safe.
 
@@ -12,29 +12,37 @@
 #include <string>
 #include <vector>
 
-class ScratchFolder {
+class TempFolder {
 public:
+    // What the folder holds from the start: nothing, or the game's data folders.
     enum Layout { Empty, DataFolder, DataAndReplayFolders };
 
-    explicit ScratchFolder(Layout layout = DataAndReplayFolders) {
+    explicit TempFolder(Layout layout = Empty) {
         namespace fs = std::filesystem;
         previous_ = fs::current_path();
         std::random_device random;
         do {
             path_ = fs::temp_directory_path() /
-                    ("tilefall-records-" + std::to_string(random()) + std::to_string(random()));
+                    ("tilefall-test-" + std::to_string(random()) + std::to_string(random()));
         } while (!fs::create_directory(path_));
         fs::current_path(path_);
         if (layout != Empty) fs::create_directory("data");
         if (layout == DataAndReplayFolders) fs::create_directory("data/replay");
     }
-    ~ScratchFolder() {
+    ~TempFolder() {
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Makes a folder (and its parents) below the temporary folder.
+    void makeFolder(const std::string& relative) const {
+        std::filesystem::create_directories(path_ / relative);
+    }
 
     // Every path under the folder, relative to it, sorted.
     std::vector<std::string> listing() const {
