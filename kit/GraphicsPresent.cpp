@@ -27,6 +27,19 @@ struct FramePacing {
 
 FramePacing pacing;
 
+// 59.94 Hz and its neighbours count as 60.
+bool refreshRateIsSixty(int refreshRate) { return refreshRate >= 58 && refreshRate <= 62; }
+
+// The refresh rate of the display that shows the window, in Hz; 0 when unknown.
+int displayRefreshRate() {
+    SDL_Window* window = kitRuntime().window;
+    if (window == nullptr) return 0;
+    int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void sleepUntil(Clock::time_point when) {
     if (Clock::now() < when) std::this_thread::sleep_until(when);
 }
@@ -49,7 +62,7 @@ void paceFrame() {
             if (pacing.measured == intervalsMeasured) {
                 std::array<double, intervalsMeasured> sorted = pacing.intervals;
                 std::sort(sorted.begin(), sorted.end());
-                pacing.byTimer = sorted[intervalsMeasured / 2] < vsyncEvidence;
+                pacing.byTimer = pacesByTimer(0, sorted[intervalsMeasured / 2]);
                 pacing.deadline = now;
             }
         }
@@ -76,7 +89,24 @@ SDL_Rect letterbox(int outputWidth, int outputHeight, int width, int height) {
 
 }  // namespace
 
-void resetFramePacing() { pacing = FramePacing{}; }
+bool pacesByTimer(int refreshRate, double medianInterval) {
+    if (refreshRate > 0 && !refreshRateIsSixty(refreshRate)) return true;
+    return medianInterval < vsyncEvidence;
+}
+
+void resetFramePacing() {
+    pacing = FramePacing{};
+    const KitRuntime& runtime = kitRuntime();
+    if (runtime.headless || !kitSettings().vsync) return;
+    int refreshRate = displayRefreshRate();
+    if (!pacesByTimer(refreshRate, framePeriod)) return;
+    // Another refresh rate than 60 Hz: nothing to measure, the timer keeps the pace. Below it
+    // the presents must not wait for the vertical blank, or the timer could not reach 60.
+    pacing.measured = intervalsMeasured;
+    pacing.byTimer = true;
+    pacing.deadline = Clock::now();
+    if (refreshRate < 58) SDL_RenderSetVSync(runtime.renderer, 0);
+}
 
 int presentFrame() {
     if (!graphicsReady()) return -1;

@@ -141,6 +141,41 @@ TEST_F(GraphicsDrawTest, RotationTurnsClockwiseAboutTheCentre) {
     EXPECT_EQ(pixel(200, 212), 0x000000u);
 }
 
+TEST_F(GraphicsDrawTest, QuarterTurnsLandPixelForPixelAboutTheCentre) {
+    // 6x4, every pixel its own colour; turned about (50, 50), the centre of the image.
+    constexpr int width = 6, height = 4, x = 50, y = 50;
+    auto colourAt = [](int i, int j) { return 0x102030u + (i * 40u << 16) + (j * 60u << 8); };
+    ImageHandle image =
+        makeImage(width, height, [&](int i, int j) { return 0xFF000000u | colourAt(i, j); });
+    struct Case {
+        double quarterTurns;  // clockwise
+        int (*screenX)(int i, int j);
+        int (*screenY)(int i, int j);
+    };
+    const Case cases[] = {
+        {0, [](int i, int) { return x - width / 2 + i; },
+         [](int, int j) { return y - height / 2 + j; }},
+        {1, [](int, int j) { return x + height / 2 - 1 - j; },
+         [](int i, int) { return y - width / 2 + i; }},
+        {2, [](int i, int) { return x + width / 2 - 1 - i; },
+         [](int, int j) { return y + height / 2 - 1 - j; }},
+        {-1, [](int, int j) { return x - height / 2 + j; },
+         [](int i, int) { return y + width / 2 - 1 - i; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quarterTurns);
+        fill(0);
+        drawImageRotated(x, y, 1.0, c.quarterTurns * 3.141592653589793 / 2, image, 1, 0);
+        int covered = 0;
+        for (int sy = y - 5; sy < y + 5; ++sy)
+            for (int sx = x - 5; sx < x + 5; ++sx) covered += pixel(sx, sy) != 0;
+        EXPECT_EQ(covered, width * height);
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i)
+                EXPECT_EQ(pixel(c.screenX(i, j), c.screenY(i, j)), colourAt(i, j)) << i << "," << j;
+    }
+}
+
 TEST_F(GraphicsDrawTest, StretchHonoursTheFilterAndExclusiveCorners) {
     ImageHandle image =
         makeImage(2, 1, [](int x, int) { return x == 0 ? 0xFF000000u : opaqueWhite; });
