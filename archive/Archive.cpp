@@ -36,9 +36,9 @@ void Archive::clear() {
 void Archive::readDecoded(int64_t position, StreamHandle file, void* buffer, size_t size,
                           const ArchiveKey& key) {
     if (position == -1) position = tellPlainFile(file);
-    // A read that delivers nothing leaves zeros, not stale bytes.
-    std::memset(buffer, 0, size);
-    readPlainFile(buffer, size, 1, file);
+    // A read that delivers nothing leaves zeros, not stale bytes. One that is
+    // under way fills the whole buffer, which must then be left to it.
+    if (readPlainFile(buffer, size, 1, file) != 1) std::memset(buffer, 0, size);
     while (plainFileIdle(file) == 0) sleepMilliseconds(0);
     ArchiveKey::apply(size, buffer, static_cast<uint64_t>(position), key);
 }
@@ -62,7 +62,7 @@ bool Archive::readHeaderBlock(StreamHandle file) {
     if (static_cast<uint64_t>(header.headerBlockOffset) + header.headerBlockSize > sourceSize) {
         return false;
     }
-    ownedHeaderBlock = allocateBytes(header.headerBlockSize);
+    ownedHeaderBlock = allocateUninitializedBytes(header.headerBlockSize);
     if (!ownedHeaderBlock) return false;
     headerBlock = ownedHeaderBlock.get();
     seekPlainFile(file, header.headerBlockOffset, SeekSet);

@@ -39,7 +39,7 @@ int ArchiveFile::open(Archive* owner, const char* pathInside, int asyncReads) {
 
     if (entry.packedSize < LzBlockHeader::Size ||
         entry.unpackedSize > (entry.packedSize - LzBlockHeader::Size) * MaxBytesPerCodeByte ||
-        !(unpacked = allocateBytes(entry.unpackedSize))) {
+        !(unpacked = allocateUninitializedBytes(entry.unpackedSize))) {
         close();
         return -1;
     }
@@ -51,14 +51,16 @@ int ArchiveFile::open(Archive* owner, const char* pathInside, int asyncReads) {
         }
         return 0;
     }
-    if (!(packed = allocateBytes(entry.packedSize))) {
+    if (!(packed = allocateUninitializedBytes(entry.packedSize))) {
         close();
         return -1;
     }
     pendingPosition = blockPosition;
     seekPlainFile(owner->stream, static_cast<int64_t>(blockPosition), SeekSet);
     if (async == 1) {
-        readPlainFile(packed.get(), entry.packedSize, 1, owner->stream);
+        if (readPlainFile(packed.get(), entry.packedSize, 1, owner->stream) != 1) {
+            std::memset(packed.get(), 0, entry.packedSize);  // nothing is on its way
+        }
         pendingState = PendingPacked;
         return 0;
     }

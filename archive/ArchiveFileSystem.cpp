@@ -74,7 +74,10 @@ int ArchiveFileSystem::setKeyString(const char* text) {
 }
 
 int ArchiveFileSystem::reset() {
-    // Whatever is still open is closed rather than lost.
+    // Whatever is still open is closed rather than lost. The archives go first:
+    // closing one waits for the reads in flight on its stream, which may still be
+    // filling a buffer of one of its files.
+    for (auto& slot : state.openArchives) slot.reset();
     for (auto& record : state.openFiles) {
         if (record && record->inArchive == 0) closePlainFile(record->plainFile);
         record.reset();
@@ -83,7 +86,6 @@ int ArchiveFileSystem::reset() {
         if (search->inArchive == 0) findClosePlainFile(search->plainSearch);
     }
     state.searches.clear();
-    for (auto& slot : state.openArchives) slot.reset();
     state.extension.clear();
     state.hasKey = 0;
     state.keyString.clear();

@@ -83,3 +83,7 @@ inline bool isShiftJisLeadByte(uint8_t byte) {
 inline std::unique_ptr<uint8_t[]> allocateBytes(size_t size) {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size == 0 ? 1 : size]());
 }
+// The same without the zero fill, for a buffer that is written whole before it is read.
+inline std::unique_ptr<uint8_t[]> allocateUninitializedBytes(size_t size) {
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size == 0 ? 1 : size]);
+}

@@ -49,10 +49,10 @@ int64_t LzBlockHeader::decompress(const void* block, size_t available, void* des
 
     while (in < inEnd) {
         // Literals up to the next escape byte move as one run.
-        const void* found = std::memchr(in, escape, static_cast<size_t>(inEnd - in));
-        const uint8_t* runEnd = found ? static_cast<const uint8_t*>(found) : inEnd;
-        size_t run = static_cast<size_t>(runEnd - in);
-        if (run != 0) {
+        if (*in != escape) {
+            const void* found = std::memchr(in, escape, static_cast<size_t>(inEnd - in));
+            const uint8_t* runEnd = found ? static_cast<const uint8_t*>(found) : inEnd;
+            size_t run = static_cast<size_t>(runEnd - in);
             if (run > static_cast<size_t>(outEnd - out)) return LzBadBlock;
             std::memcpy(out, in, run);
             out += run;

@@ -1,10 +1,14 @@
+#include <climits>
+#include <cstring>
+
 #include "kit/KitParts.h"
 #include "kit/StreamOps.h"
 
 namespace {
 
 FileSystemHooks fileSystemHooks;
-char startDirectory[256];
+// Room for any working directory; a path that fills it was cut and is not used.
+char startDirectory[PATH_MAX + 1];
 bool startDirectoryKnown = false;
 
 }  // namespace
@@ -15,7 +19,8 @@ void startKitFiles() {
     if (fileSystemHooks.reset != nullptr) fileSystemHooks.reset();
     startDirectory[0] = '\0';
     startDirectoryKnown = kitStreamOps().getDir(startDirectory, sizeof(startDirectory)) == 0 &&
-                          startDirectory[0] != '\0';
+                          startDirectory[0] != '\0' &&
+                          std::strlen(startDirectory) < sizeof(startDirectory) - 1;
 }
 
 void endKitFiles() {

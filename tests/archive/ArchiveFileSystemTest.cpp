@@ -4,9 +4,10 @@
 
 #include "archive/ArchiveFileSystem.h"
 #include "kit/FileAccessTesting.h"
+#include "kit/KitLog.h"
 #include "kit/PlainFile.h"
-#include "support/TempFolder.h"
 #include "support/ArchiveWriter.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -229,15 +230,39 @@ TEST_F(ArchiveFileSystemTest, AtMost512OpenFiles) {
     ArchiveWriter writer;
     writer.addFile("x.bin", std::string("x"));
     writeArchive("pack.dt", writer);
+    setLogFileEnabled(1);
     std::vector<StreamHandle> handles;
     for (int i = 0; i < AFS::MaxOpenFiles; ++i) {
         handles.push_back(AFS::open("pack/x.bin", 0, 1, 0));
         ASSERT_EQ(handles.back(), AFS::FileHandleTag | static_cast<uint32_t>(i));
     }
     EXPECT_EQ(AFS::open("pack/x.bin", 0, 1, 0), 0u);
+    const std::vector<uint8_t> log = readBytes("Log.txt");
+    EXPECT_EQ(std::string(log.begin(), log.end()), "同時に開けるファイルの数が限界を超えました\n");
     EXPECT_EQ(AFS::state.openArchives[0]->refCount, AFS::MaxOpenFiles);
     AFS::close(handles[7]);
     EXPECT_EQ(AFS::open("pack/x.bin", 0, 1, 0), AFS::FileHandleTag | 7);
+}
+
+TEST_F(ArchiveFileSystemTest, NewArchiveTakesTheLastFreeSlotBeforeTheLastUsedOne) {
+    ArchiveWriter writer;
+    writer.addFile("x.bin", std::string("x"));
+    std::vector<StreamHandle> handles;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        writeArchive(std::string(name) + ".dt", writer);
+        handles.push_back(AFS::open((std::string(name) + "/x.bin").c_str(), 0, 1, 0));
+        ASSERT_NE(handles.back(), 0u) << name;
+    }
+    AFS::close(handles[1]);
+    AFS::close(handles[2]);
+    AFS::closeUnreferenced();  // slots 1 and 2 free; 0, 3 and 4 in use
+    ASSERT_EQ(AFS::state.archiveCount, 3);
+    writeArchive("f.dt", writer);
+    StreamHandle f = AFS::open("f/x.bin", 0, 1, 0);
+    ASSERT_NE(f, 0u);
+    ASSERT_NE(AFS::state.openArchives[2], nullptr);
+    EXPECT_EQ(AFS::state.openArchives[2]->path, AFS::makeFullPath("f.dt"));
+    EXPECT_EQ(AFS::state.openArchives[1], nullptr);
 }
 
 TEST_F(ArchiveFileSystemTest, FailedOpensGiveTheirReferenceBack) {
@@ -290,6 +315,20 @@ TEST_F(ArchiveFileSystemTest, AsynchronousReadsCompleteThroughIdle) {
         EXPECT_EQ(out, data);
         AFS::close(h);
     }
+}
+
+TEST_F(ArchiveFileSystemTest, ResetLeavesNoReadWritingIntoFreedBuffers) {
+    ArchiveWriter writer;
+    writer.addFile("p.bin", Bytes(20000, 7), true);
+    writeArchive("pack.dt", writer);
+    AFS::close(AFS::open("pack/p.bin", 0, 1, 0));
+    holdFileAccessThreads(true);
+    StreamHandle h = AFS::open("pack/p.bin", 0, 1, 1);
+    ASSERT_NE(h, 0u);
+    AFS::reset();  // the compressed block is still on its way
+    holdFileAccessThreads(false);
+    EXPECT_EQ(AFS::state.fileCount, 0);
+    EXPECT_EQ(AFS::state.archiveCount, 0);
 }
 
 TEST_F(ArchiveFileSystemTest, AttachesToTheKit) {

@@ -3,9 +3,9 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveFile.h"
 #include "archive/LzBlockHeader.h"
-#include "support/TempFolder.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzCompressor.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -44,7 +44,7 @@ TEST(ArchiveKey, ApplyIsPositionKeyedAtEveryPhaseAndLength) {
     std::vector<uint8_t> plain(70);
     std::iota(plain.begin(), plain.end(), 1);
     for (uint64_t position : {0ull, 1ull, 11ull, 12ull, 13ull, 1000003ull}) {
-        for (size_t length : {0u, 1u, 11u, 12u, 13u, 25u, 70u}) {
+        for (size_t length : {0u, 1u, 11u, 12u, 13u, 23u, 24u, 25u, 47u, 70u}) {
             std::vector<uint8_t> buffer(plain.begin(), plain.begin() + length);
             ArchiveKey::apply(length, buffer.data(), position, key);
             for (size_t i = 0; i < length; ++i) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "archive/ArchiveFileSystem.h"
-#include "support/TempFolder.h"
 #include "support/ArchiveWriter.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveFile.h"
-#include "support/TempFolder.h"
 #include "support/ArchiveWriter.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -137,8 +137,28 @@ TEST_F(StreamOpsTest, StartAndEndRunTheHooksAndRestoreTheDirectory) {
     char now[PATH_MAX];
     ASSERT_NE(::getcwd(now, sizeof(now)), nullptr);
     EXPECT_EQ(std::string(now), start_);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"reset", "getDir 256", "changeDir " + start_, "shutdown"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"reset", "getDir " + std::to_string(PATH_MAX + 1),
+                                               "changeDir " + start_, "shutdown"}));
+}
+
+TEST_F(StreamOpsTest, ACutStartDirectoryIsNotChangedBackTo) {
+    // A directory that fills the whole buffer was cut: changing to the cut
+    // path could land in another folder, so the end leaves the directory alone.
+    FileSystemHooks hooks;
+    hooks.reset = [] {
+        StreamOps ops = recordingTable();
+        ops.getDir = [](char* buffer, size_t size) {
+            calls.push_back("getDir");
+            std::memset(buffer, 'x', size - 1);
+            buffer[size - 1] = '\0';
+            return 0;
+        };
+        kitStreamOps() = ops;
+    };
+    setFileSystemHooks(hooks);
+    startKitFiles();
+    endKitFiles();
+    EXPECT_EQ(calls, (std::vector<std::string>{"getDir"}));
 }
 
 TEST_F(StreamOpsTest, StartAndEndWithoutHooks) {
