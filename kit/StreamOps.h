@@ -18,11 +18,11 @@ enum SeekOrigin : int { SeekSet = 0, SeekCurrent = 1, SeekEnd = 2 };
 
 struct StreamOps {
     StreamHandle (*open)(const char* path, int useCache, int reserved, int async);  // 0 on failure
-    int (*close)(StreamHandle handle);                                              // 0; -1 bad handle
+    int (*close)(StreamHandle handle);  // 0; -1 bad handle
     int64_t (*tell)(StreamHandle handle);
-    int (*seek)(StreamHandle handle, int64_t offset, int origin);                   // 0
-    size_t (*read)(void* buffer, size_t size, size_t count, StreamHandle handle);   // amount read
-    int (*eof)(StreamHandle handle);                                                // -1 at end, else 0
+    int (*seek)(StreamHandle handle, int64_t offset, int origin);                  // 0
+    size_t (*read)(void* buffer, size_t size, size_t count, StreamHandle handle);  // amount read
+    int (*eof)(StreamHandle handle);                 // -1 at end, else 0
     int (*idle)(StreamHandle handle);                // 1 when no asynchronous read is pending
     int (*changeDir)(const char* path);              // 0
     int (*getDir)(char* buffer, size_t bufferSize);  // 0; the working directory, cut to fit
