@@ -38,12 +38,20 @@ public:
             ::_exit(127);
         }
         ::close(fds[1]);
-        pollfd wait{fds[0], POLLIN, 0};
-        char number[16] = {};
-        bool ok = pid_ > 0 && ::poll(&wait, 1, 5000) == 1 &&
-                  ::read(fds[0], number, sizeof number - 1) > 0;
+        // Xvfb writes the number and the newline separately, and dies when the pipe
+        // is closed between the two: read up to the newline before closing.
+        std::string number;
+        while (pid_ > 0 && number.find('\n') == std::string::npos) {
+            pollfd wait{fds[0], POLLIN, 0};
+            char chunk[16];
+            ssize_t got = 0;
+            if (::poll(&wait, 1, 5000) != 1 || (got = ::read(fds[0], chunk, sizeof chunk)) <= 0)
+                break;
+            number.append(chunk, static_cast<size_t>(got));
+        }
         ::close(fds[0]);
-        if (ok) display_ = ":" + std::to_string(std::atoi(number));
+        bool ok = number.find('\n') != std::string::npos;
+        if (ok) display_ = ":" + std::to_string(std::atoi(number.c_str()));
         return ok;
     }
     ~XvfbServer() {
