@@ -14,13 +14,11 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr double framePeriod = 1000.0 / 60.0;
 // Presents that come faster than this do not wait for a 60 Hz vertical blank.
 constexpr double vsyncEvidence = 14.0;
-constexpr int intervalsMeasured = 24;
+// Presents made back to back at the start to learn whether they wait; a few
+// more than a driver may queue before it blocks.
+constexpr int calibrationPresents = 12;
 
 struct FramePacing {
-    Clock::time_point lastPresent{};
-    bool havePresent = false;
-    std::array<double, intervalsMeasured> intervals{};
-    int measured = 0;
     bool byTimer = false;
     Clock::time_point deadline{};
 };
@@ -40,6 +38,26 @@ int displayRefreshRate() {
     return mode.refresh_rate;
 }
 
+// The median interval of presents made back to back with nothing else to do, so
+// that a slow frame is never taken for a wait on the vertical blank.
+double medianIdlePresentInterval(SDL_Renderer* renderer) {
+    std::array<double, calibrationPresents> intervals{};
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    Clock::time_point last = Clock::now();
+    for (double& interval : intervals) {
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        Clock::time_point now = Clock::now();
+        interval = Milliseconds(now - last).count();
+        last = now;
+    }
+    std::sort(intervals.begin(), intervals.end());
+    return intervals[calibrationPresents / 2];
+}
+
 void sleepUntil(Clock::time_point when) {
     if (Clock::now() < when) std::this_thread::sleep_until(when);
 }
@@ -47,30 +65,8 @@ void sleepUntil(Clock::time_point when) {
 // The game's timings are frame counts made for 60 frames a second: where the
 // presents do not wait for a 60 Hz vertical blank, a timer holds the pace.
 void paceFrame() {
-    const KitRuntime& runtime = kitRuntime();
-    if (runtime.headless || !kitSettings().vsync) return;
-    Clock::time_point now = Clock::now();
-    if (pacing.measured < intervalsMeasured) {
-        if (pacing.havePresent) {
-            // While measuring, a floor of half a frame keeps the start from racing.
-            Clock::time_point floor =
-                pacing.lastPresent +
-                std::chrono::duration_cast<Clock::duration>(Milliseconds(framePeriod / 2));
-            sleepUntil(floor);
-            now = Clock::now();
-            pacing.intervals[pacing.measured++] = Milliseconds(now - pacing.lastPresent).count();
-            if (pacing.measured == intervalsMeasured) {
-                std::array<double, intervalsMeasured> sorted = pacing.intervals;
-                std::sort(sorted.begin(), sorted.end());
-                pacing.byTimer = pacesByTimer(0, sorted[intervalsMeasured / 2]);
-                pacing.deadline = now;
-            }
-        }
-        pacing.lastPresent = now;
-        pacing.havePresent = true;
-        return;
-    }
     if (!pacing.byTimer) return;
+    Clock::time_point now = Clock::now();
     pacing.deadline += std::chrono::duration_cast<Clock::duration>(Milliseconds(framePeriod));
     // A frame far behind is not made up later.
     if (now > pacing.deadline + std::chrono::milliseconds(50)) pacing.deadline = now;
@@ -99,13 +95,14 @@ void resetFramePacing() {
     const KitRuntime& runtime = kitRuntime();
     if (runtime.headless || !kitSettings().vsync) return;
     int refreshRate = displayRefreshRate();
-    if (!pacesByTimer(refreshRate, framePeriod)) return;
-    // Another refresh rate than 60 Hz: nothing to measure, the timer keeps the pace. Below it
-    // the presents must not wait for the vertical blank, or the timer could not reach 60.
-    pacing.measured = intervalsMeasured;
-    pacing.byTimer = true;
+    double interval = pacesByTimer(refreshRate, framePeriod)
+                          ? framePeriod
+                          : medianIdlePresentInterval(runtime.renderer);
+    pacing.byTimer = pacesByTimer(refreshRate, interval);
     pacing.deadline = Clock::now();
-    if (refreshRate < 58) SDL_RenderSetVSync(runtime.renderer, 0);
+    // Below 60 Hz the presents must not wait for the vertical blank, or the timer
+    // could not reach 60 frames a second.
+    if (refreshRate > 0 && refreshRate < 58) SDL_RenderSetVSync(runtime.renderer, 0);
 }
 
 int presentFrame() {

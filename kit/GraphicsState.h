@@ -56,10 +56,11 @@ int brightened(int channel, int brightness);
 // Reads the back buffer as 0xAARRGGBB pixels, row by row; false when there is none.
 bool readBackBufferPixels(std::vector<uint32_t>& pixels, int& width, int& height);
 
-// Presentation pacing: forget what was measured and look at the display's refresh rate (at start).
+// Presentation pacing, decided at start: from the display's refresh rate, and where that is
+// 60 Hz or unknown, from a few idle presents that show whether presents wait.
 void resetFramePacing();
 // Whether presentFrame holds 60 frames a second by a timer: on a display of another refresh rate
-// (0: unknown), or when the median interval between presents (ms) shows that they do not wait.
+// (0: unknown), or when the median interval between idle presents (ms) shows that they do not wait.
 bool pacesByTimer(int refreshRate, double medianInterval);
 // Draws the overlay text onto the renderer's current target (the window).
 void drawOverlayText(SDL_Renderer* renderer, int scale);
