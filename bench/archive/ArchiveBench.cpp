@@ -38,7 +38,7 @@ std::vector<Asset> loadAssets(bool synthetic) {
         for (const auto& file : fs::recursive_directory_iterator(folder)) {
             if (!file.is_regular_file()) continue;
             assets.push_back({fs::relative(file.path(), folder).generic_string(),
-                              ArchiveWriter::readFile(file.path().string())});
+                              readBytes(file.path().string())});
         }
         if (!assets.empty()) return assets;
     }
@@ -125,7 +125,7 @@ void BM_ArchiveAgainstPlainFiles(benchmark::State& state) {
     for (const Asset& asset : assets(state.range(0))) {
         fs::path plain = fs::path("data/data0") / asset.path;
         fs::create_directories(plain.parent_path());
-        ArchiveWriter::writeFile(plain.string(), asset.data);
+        writeBytes(plain.string(), asset.data);
         writer.addFile(asset.path, asset.data, true);
         paths.push_back("./" + plain.generic_string());
     }

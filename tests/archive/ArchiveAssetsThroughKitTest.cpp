@@ -106,7 +106,7 @@ void packAssets(const fs::path& folder, const std::string& archivePath) {
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         std::string inside = fs::relative(entry.path(), folder).generic_string();
-        writer.addFile(inside, ArchiveWriter::readFile(entry.path().string()), true);
+        writer.addFile(inside, readBytes(entry.path().string()), true);
     }
     writer.writeTo(archivePath, ArchiveKey::derive(GameArchiveKeyString).bytes);
 }

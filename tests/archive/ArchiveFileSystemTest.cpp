@@ -34,7 +34,7 @@ protected:
         writer.writeTo(path, ArchiveKey::derive(GameArchiveKeyString).bytes);
     }
     static void writePlain(const std::string& path, const std::string& text) {
-        ArchiveWriter::writeFile(path, Bytes(text.begin(), text.end()));
+        writeBytes(path, Bytes(text.begin(), text.end()));
     }
     // The whole content through the current StreamOps, as the kit's loaders read it.
     static std::string load(const char* path) {

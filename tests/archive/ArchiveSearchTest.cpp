@@ -80,7 +80,7 @@ protected:
         writer.addFile("top.txt", std::string("t"));
         writer.writeTo("pack.dt", DefaultArchiveKey.bytes);
         dir.makeFolder("plain");
-        ArchiveWriter::writeFile("plain/one.txt", {'1'});
+        writeBytes("plain/one.txt", {'1'});
     }
     void TearDown() override { AFS::reset(); }
 

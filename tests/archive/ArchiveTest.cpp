@@ -96,7 +96,7 @@ TEST(Archive, RefusesWrongKeysVersionsAndFiles) {
     EXPECT_EQ(archive.openStream("a.dt", "pkPlay4826"), -1);
     assortedArchive(4, false).writeTo("v4.dt", DefaultArchiveKey.bytes);
     EXPECT_EQ(archive.openStream("v4.dt", nullptr), -1);
-    ArchiveWriter::writeFile("short.dt", {0x11, 0xF2});
+    writeBytes("short.dt", {0x11, 0xF2});
     EXPECT_EQ(archive.openStream("short.dt", nullptr), -1);
     EXPECT_FALSE(archive.isOpen());
     assortedArchive(3, false).writeTo("a.dt", DefaultArchiveKey.bytes);
@@ -252,7 +252,7 @@ TEST(Archive, RejectsTablesAndRangesOutsideTheFile) {
         Bytes damaged = good;
         c.damage(damaged);
         ArchiveWriter::scramble(damaged, DefaultArchiveKey.bytes);
-        ArchiveWriter::writeFile("bad.dt", damaged);
+        writeBytes("bad.dt", damaged);
         for (int async : {0, 1}) {
             Archive archive;
             int opened = archive.openStream("bad.dt", nullptr);

@@ -28,7 +28,7 @@ std::vector<fs::path> corpus(const std::string& prefix) {
 
 TEST(Corpus, LzBlocksDecodeOrFailInsideTheirDestination) {
     for (const fs::path& path : corpus("lz-")) {
-        std::vector<uint8_t> block = ArchiveWriter::readFile(path.string());
+        std::vector<uint8_t> block = readBytes(path.string());
         int64_t size = LzBlockHeader::decompress(block.data(), block.size(), nullptr);
         if (size < 0 || size > (1 << 24)) continue;
         std::vector<uint8_t> out(static_cast<size_t>(size));
@@ -39,7 +39,7 @@ TEST(Corpus, LzBlocksDecodeOrFailInsideTheirDestination) {
 
 TEST(Corpus, ArchiveImagesOpenSafelyAndComeBackUnchanged) {
     for (const fs::path& path : corpus("archive-")) {
-        std::vector<uint8_t> image = ArchiveWriter::readFile(path.string());
+        std::vector<uint8_t> image = readBytes(path.string());
         ArchiveWriter::scramble(image, DefaultArchiveKey.bytes);
         const std::vector<uint8_t> given = image;
         Archive archive;

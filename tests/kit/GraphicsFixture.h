@@ -45,7 +45,7 @@ protected:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) pixels.push_back(pixel(x, y));
         std::string path = tempPath("image.png");
-        pngwriter::writeFile(path, pngwriter::encodePng(pixels, width, height, kind));
+        writeBytes(path, pngwriter::encodePng(pixels, width, height, kind));
         return loadImageFile(path.c_str(), 0);
     }
 

@@ -17,7 +17,7 @@ TEST_F(GraphicsImageLoadTest, EveryColourTypeLoadsWithItsColours) {
     for (auto kind : {pngwriter::PngKind::Rgba, pngwriter::PngKind::Rgb, pngwriter::PngKind::Grey,
                       pngwriter::PngKind::Palette}) {
         std::string path = tempPath("checker.png");
-        pngwriter::writeFile(path, checkerPng(kind));
+        writeBytes(path, checkerPng(kind));
         ImageHandle image = loadImageFile(path.c_str(), 0);
         ASSERT_GE(image, 0) << static_cast<int>(kind);
         fill(0x0000FF);
@@ -51,14 +51,14 @@ TEST_F(GraphicsImageLoadTest, BadFilesGiveMinusOne) {
     cases.push_back({"bad checksum", flipped});
     for (const Case& c : cases) {
         std::string path = tempPath("bad.png");
-        pngwriter::writeFile(path, c.bytes);
+        writeBytes(path, c.bytes);
         EXPECT_EQ(loadImageFile(path.c_str(), 0), -1) << c.name;
     }
     EXPECT_EQ(loadImageFile(tempPath("missing.png").c_str(), 0), -1);
     EXPECT_EQ(loadImageFile(nullptr, 0), -1);
     // The kit goes on working after the failures.
     std::string path = tempPath("good.png");
-    pngwriter::writeFile(path, good);
+    writeBytes(path, good);
     EXPECT_GE(loadImageFile(path.c_str(), 0), 0);
 }
 

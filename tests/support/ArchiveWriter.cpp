@@ -210,23 +210,9 @@ std::vector<uint8_t> ArchiveWriter::build(const Key& key, ArchiveLayout* layout)
 }
 
 void ArchiveWriter::writeTo(const std::string& path, const Key& key) const {
-    writeFile(path, build(key));
+    writeBytes(path, build(key));
 }
 
 void ArchiveWriter::scramble(std::vector<uint8_t>& bytes, const Key& key, uint64_t position) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= key[(position + i) % 12];
-}
-
-void ArchiveWriter::writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write " + path);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ArchiveWriter::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
+
 // Where the writer put things (absolute file offsets), for tests that damage them.
 struct ArchiveLayout {
     uint32_t headerBlockOffset = 0;
@@ -48,8 +50,6 @@ public:
 
     // XORs bytes with key[(position + i) % 12].
     static void scramble(std::vector<uint8_t>& bytes, const Key& key, uint64_t position = 0);
-    static void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
-    static std::vector<uint8_t> readFile(const std::string& path);
 
     // The lookup form of a name: ASCII upper-cased, Shift-JIS pairs kept.
     static std::string upperName(const std::string& name);

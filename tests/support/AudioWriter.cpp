@@ -125,11 +125,3 @@ std::vector<uint8_t> makeOggVorbis(int channels, int rate, const std::vector<flo
     vorbis_info_clear(&info);
     return out;
 }
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw std::runtime_error("cannot write " + path);
-    size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    if (written != bytes.size()) throw std::runtime_error("short write to " + path);
-}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
+
 namespace pngwriter {
 
 enum class PngKind {
@@ -17,8 +19,6 @@ enum class PngKind {
 // Encodes 0xAARRGGBB pixels, row by row.
 std::vector<uint8_t> encodePng(const std::vector<uint32_t>& pixels, int width, int height,
                                PngKind kind = PngKind::Rgba);
-// Writes bytes to a file; throws when it cannot.
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // Reads a PNG file into 0xAARRGGBB pixels; throws when it cannot.
 std::vector<uint32_t> readPngFile(const std::string& path, int& width, int& height);
 
