@@ -1,0 +1,111 @@
+#pragma once
+// The play screen: the field with its hidden spawn rows, the cursor and the
+// turning group, the effects, the status panel, pause, game over and the
+// result panel, for live play and for replay playback alike.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "game/play/BlockCountEffectInfo.h"
+#include "game/play/BlockEffects.h"
+#include "game/play/BlockInfo.h"
+#include "game/play/EffectListBase.h"
+#include "game/play/FieldCursor.h"
+#include "game/play/GameState.h"
+#include "game/play/PauseInfo.h"
+#include "game/play/ResultInfo.h"
+#include "game/play/RotatingBlockInfo.h"
+#include "game/play/ScoreInfo.h"
+#include "game/play/SelectorInfo.h"
+#include "game/shell/PollInput.h"
+#include "game/shell/ScreenBase.h"
+
+// A small rectangle of grid columns and rows.
+struct Rect {
+    virtual ~Rect() = default;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// V or B was down when the live handler last tested them.
+extern uint8_t pauseKeyLatch;
+// The same for the playback handler.
+extern uint8_t replayPauseKeyLatch;
+// Frames in a row in which the time bar showed low time without a freeze flash.
+extern int32_t lowTimeFrames;
+
+class GameScreen : public ScreenBase {
+public:
+    GameScreen();
+    ~GameScreen() override;
+
+    // One frame: input, brightness, field, panel, effects, overlays, then the rules.
+    void updateFrame() override;
+    // Starts a game and zooms the captured title away over it.
+    void enter() override;
+    // Starts a game in place (live when replayIndex is -1, else that ranking entry's replay).
+    void startNewGame();
+
+    // Input (live play records, playback replays).
+    void handleLiveInput();
+    void handleReplayInput();
+
+    // Field rules.
+    void fillNewField();
+    bool applyRules();
+    void detectErasures();
+    int32_t countGroup(int32_t column, int32_t row, int32_t colour, int32_t lowerBound);
+    void markGroup(int32_t column, int32_t row, int32_t colour, uint8_t& newBlockMet, Rect& box,
+                   int32_t& count);
+    void placeCountPopup(Rect& box, int32_t colour);
+    int32_t applyGravity();
+
+    // Score and levels.
+    void addScore(int32_t total, const std::array<int32_t, 6>& tallies, int32_t numColours);
+    int32_t timeLimitForLevel() const;
+
+    // Presentation.
+    void updateStatusPanel();
+    void drawLevelUpBanner();
+    void drawPause();
+    void drawGameOverLetters();
+    void drawZoomTransition();
+    void drawResult();
+    void drawSelector(int32_t x, int32_t alpha, int32_t y);
+
+    // A quarter turn of the group under the cursor.
+    void turnGroup(bool clockwise);
+    void startPause();
+    // Toggles the freeze of the 64 visible cells (pause start and end).
+    void toggleVisibleFreeze();
+    // The selector step of the pause and of the lifted result panel.
+    void selectorStep(const KeyboardState& keys, uint8_t& latch, bool playback);
+    // The last rule step: every colour reached its target.
+    void levelUpCheck();
+
+    BlockInfo* cellAt(int column, int row) const { return cells[gridIndex(column, row)]; }
+
+    int32_t state = StatePlaying;
+    std::array<BlockInfo*, gridCellCount> cells{};  // owned, see ownedCells
+    std::unique_ptr<RotatingBlockInfo> rotatingBlocks;
+    std::unique_ptr<FieldCursor> cursor;
+    std::unique_ptr<EffectListBase<BlockEraseEffect>> eraseEffects;
+    std::unique_ptr<EffectListBase<BlockCountEffectInfo>> countEffects;
+    std::unique_ptr<ScoreInfo> scoreInfo;
+    PauseInfo pauseInfo;
+    SelectorInfo selectorInfo;
+    uint8_t rotateKeyHeld = 0;
+    int32_t stateBeforePause = StatePlaying;
+    int32_t zoomCounter = 0;
+    ResultInfo resultInfo;
+    uint8_t zoomInPending = 0;
+    int32_t frameCounter = 0;
+    int32_t replayIndex = -1;
+
+private:
+    // The 180 cell objects; play moves them between grid cells by swapping pointers.
+    std::array<std::unique_ptr<BlockInfo>, gridCellCount> ownedCells;
+};

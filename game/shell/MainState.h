@@ -1,0 +1,55 @@
+#pragma once
+// The one application object: the running flag, the two screens and which is
+// current, the save data, the sound controller and every shared image.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "kit/Graphics.h"
+#include "records/SaveData.h"
+
+class ScreenBase;
+class TitleScreen;
+class GameScreen;
+class TitleEntrance;
+class SoundController;
+
+inline constexpr const char* saveFileErrorCaption = "ファイルエラー";
+inline constexpr const char* saveFileErrorText =
+    "セーブファイルの読み込みに失敗しました。\nデータが破損しています。";
+
+class MainState {
+public:
+    // Loads every sound and image, reads the save file and seeds the generator
+    // from the local date and time.
+    MainState();
+    // Deletes the save data, then the sound controller; no kit handle is freed.
+    virtual ~MainState();
+
+    uint8_t running = 1;
+    ScreenBase* currentScreen = nullptr;
+    TitleScreen* titleScreen = nullptr;  // owned by the program, not by MainState
+    GameScreen* gameScreen = nullptr;    // owned by the program, not by MainState
+    // The title screen as the play screen hands back to it.
+    TitleEntrance* titleEntrance = nullptr;
+    std::unique_ptr<SaveData> saveData;
+    std::unique_ptr<SoundController> soundController;
+
+    ImageHandle blocksImage = -1;
+    ImageHandle frameImage = -1;
+    ImageHandle statusImage = -1;
+    ImageHandle titleBackImage = -1;
+    ImageHandle titleImage = -1;
+    std::array<ImageHandle, 10> comboDigitImages{};
+    std::array<ImageHandle, 7> levelUpLetterImages{};
+    std::array<ImageHandle, 10> levelDigitImages{};
+    ImageHandle cursorImage = -1;
+    ImageHandle logoImage = -1;
+    ImageHandle captureImage = -1;
+};
+
+extern MainState* mainState;
+
+// Copies the back buffer into the capture image, for the zoom of a hand-over.
+void captureScreen();
