@@ -10,9 +10,9 @@
 #include "kit/Graphics.h"
 #include "kit/Input.h"
 #include "kit/Kit.h"
-#include "kit/KitTesting.h"
 #include "kit/KitTime.h"
 #include "kit/Sound.h"
+#include "kit/testing/KitTesting.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "archive/ArchiveFileSystem.h"
-#include "kit/FileAccessTesting.h"
 #include "kit/KitLog.h"
 #include "kit/PlainFile.h"
+#include "kit/testing/FileAccessTesting.h"
 #include "support/ArchiveWriter.h"
 #include "support/TempFolder.h"
 
