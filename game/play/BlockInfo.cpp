@@ -13,8 +13,6 @@ constexpr double pi = 3.141592653589793;
 // Half the diagonal of two neighbouring cells: the radius of a quarter-turn arc.
 constexpr double arcRadius = 73.53910512 * 0.5;
 
-enum MoveDirection { DirectionLeft, DirectionUp, DirectionRight, DirectionDown };
-
 constexpr int32_t blinkLower = 155;
 constexpr int32_t blinkUpper = 255;
 constexpr int32_t blinkStep = 50;
@@ -150,35 +148,55 @@ bool BlockInfo::updateAndDraw(bool inGridPass) {
     return blinkEnded;
 }
 
-bool BlockInfo::animateMove(bool counterClockwise, int32_t direction) {
-    const int32_t a = moveAngle;
-    const double theta = (a + 45) * pi / 180;
+ScreenPoint quarterTurnPosition(int32_t move, int32_t angle, int32_t column, int32_t row) {
+    const double theta = (angle + 45) * pi / 180;
     const double s = arcRadius * std::sin(theta);
     const double c = arcRadius * std::cos(theta);
-    const double x0 = column * 50 + 12;
-    const double y0 = row * 50 - 368;
     double dx = 0;
     double dy = 0;
-    switch (direction) {
-        case DirectionLeft:
+    // Each arc bulges away from the group's centre.
+    switch (move) {
+        case MoveLeftCcw:
             dx = s - 25;
-            dy = counterClockwise ? 25 - c : c - 25;
+            dy = 25 - c;
             break;
-        case DirectionUp:
-            dx = counterClockwise ? c - 25 : 25 - c;
+        case MoveLeftCw:
+            dx = s - 25;
+            dy = c - 25;
+            break;
+        case MoveUpCcw:
+            dx = c - 25;
             dy = s - 25;
             break;
-        case DirectionRight:
+        case MoveUpCw:
+            dx = 25 - c;
+            dy = s - 25;
+            break;
+        case MoveRightCcw:
             dx = 25 - s;
-            dy = counterClockwise ? c - 25 : 25 - c;
+            dy = c - 25;
+            break;
+        case MoveRightCw:
+            dx = 25 - s;
+            dy = 25 - c;
+            break;
+        case MoveDownCcw:
+            dx = 25 - c;
+            dy = 25 - s;
             break;
         default:
-            dx = counterClockwise ? 25 - c : c - 25;
+            dx = c - 25;
             dy = 25 - s;
             break;
     }
-    const auto x = static_cast<int32_t>(x0 + dx);
-    const auto y = static_cast<int32_t>(y0 + dy);
+    const double x0 = column * 50 + 12;
+    const double y0 = row * 50 - 368;
+    return {static_cast<int32_t>(x0 + dx), static_cast<int32_t>(y0 + dy)};
+}
+
+bool BlockInfo::animateMove(bool counterClockwise) {
+    const int32_t a = moveAngle;
+    const ScreenPoint at = quarterTurnPosition(move, a, column, row);
 
     // Frames 1..8 show the block turned counter-clockwise in 10-degree steps.
     int32_t frame = (-a / 10) % 9;
@@ -186,20 +204,23 @@ bool BlockInfo::animateMove(bool counterClockwise, int32_t direction) {
 
     bool blinkEnded = false;
     if (fading) {
-        drawFading(x, y, frame);
+        drawFading(at.x, at.y, frame);
     } else {
-        blinkEnded = draw(x, y, frame);
+        blinkEnded = draw(at.x, at.y, frame);
     }
     if (frozen) return blinkEnded;
     if (a <= -90) {
-        switch (direction) {
-            case DirectionLeft:
+        switch (move) {
+            case MoveLeftCcw:
+            case MoveLeftCw:
                 column -= 1;
                 break;
-            case DirectionUp:
+            case MoveUpCcw:
+            case MoveUpCw:
                 row -= 1;
                 break;
-            case DirectionRight:
+            case MoveRightCcw:
+            case MoveRightCw:
                 column += 1;
                 break;
             default:
@@ -214,18 +235,11 @@ bool BlockInfo::animateMove(bool counterClockwise, int32_t direction) {
     return blinkEnded;
 }
 
-bool BlockInfo::animateMoveLeft(bool counterClockwise) {
-    return animateMove(counterClockwise, DirectionLeft);
-}
-bool BlockInfo::animateMoveUp(bool counterClockwise) {
-    return animateMove(counterClockwise, DirectionUp);
-}
-bool BlockInfo::animateMoveRight(bool counterClockwise) {
-    return animateMove(counterClockwise, DirectionRight);
-}
-bool BlockInfo::animateMoveDown(bool counterClockwise) {
-    return animateMove(counterClockwise, DirectionDown);
-}
+// The four directions share one arc computation; `move` says which arc runs.
+bool BlockInfo::animateMoveLeft(bool counterClockwise) { return animateMove(counterClockwise); }
+bool BlockInfo::animateMoveUp(bool counterClockwise) { return animateMove(counterClockwise); }
+bool BlockInfo::animateMoveRight(bool counterClockwise) { return animateMove(counterClockwise); }
+bool BlockInfo::animateMoveDown(bool counterClockwise) { return animateMove(counterClockwise); }
 
 void BlockInfo::startMove(bool counterClockwise, int32_t counterClockwiseMove,
                           int32_t clockwiseMove) {
