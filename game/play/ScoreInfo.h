@@ -15,6 +15,10 @@ enum BannerPhase : int32_t {
     BannerZoomOut = 1,
 };
 
+// A level-up letter's y steps, frame by frame; entries 0 to 14 are used.
+inline constexpr std::array<int32_t, 16> bannerSlideTable = {24, 21, 17, 13, 12, 10, 8,  6,
+                                                             4,  2,  4,  2,  -1, -2, -3, -4};
+
 // Size bonus of a colour's tally of 5..12 blocks.
 inline constexpr std::array<int32_t, 8> sizeBonusTable = {0, 2, 3, 4, 5, 6, 8, 10};
 // Bonus by the number of colours erased in one pass, 0..5; six colours count as five.

@@ -15,6 +15,9 @@ enum TrailDirection : int32_t {
     TrailNone = 4,  // not drawn
 };
 
+// Per-frame movement of the highlight as it slides from one choice to the other.
+inline constexpr std::array<int32_t, 10> choiceSlideTable = {5, 6, 7, 6, 5, 4, 3, 2, 1, 1};
+
 struct TrailPoint {
     int32_t x = 0;
     int32_t y = 0;

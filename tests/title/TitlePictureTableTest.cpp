@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "layout/AssetLayout.h"
 #include "title/MenuInfo.h"
 #include "title/RankingListInfo.h"
 #include "title/TitlePictures.h"
-#include "tools/AssetLayout.h"
 
 namespace {
 
 struct PictureCase {
     std::string name;
-    tools::SheetId sheet;
+    layout::SheetId sheet;
     SheetRect rect;
 };
 
@@ -25,7 +25,7 @@ SheetRect movedRight(SheetRect first, int32_t n) {
 }
 
 std::vector<PictureCase> titlePictureCases() {
-    using tools::SheetId;
+    using layout::SheetId;
     std::vector<PictureCase> cases = {
         {"title background", SheetId::TitleBack, titleBackgroundPicture},
         {"logo", SheetId::Title, logoPicture},
@@ -95,7 +95,7 @@ std::vector<PictureCase> titlePictureCases() {
 TEST(TitlePictureTable, EveryRectangleIsThePieceOfItsName) {
     for (const PictureCase& c : titlePictureCases()) {
         SCOPED_TRACE(c.name);
-        const tools::AssetRect& piece = tools::findAssetRect(c.name);
+        const layout::AssetRect& piece = layout::findAssetRect(c.name);
         EXPECT_EQ(piece.sheet, c.sheet);
         EXPECT_EQ(piece.x, c.rect.x);
         EXPECT_EQ(piece.y, c.rect.y);
