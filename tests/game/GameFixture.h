@@ -17,6 +17,7 @@
 #include "game/shell/TitleEntrance.h"
 #include "kit/Graphics.h"
 #include "kit/Kit.h"
+#include "kit/KitLog.h"
 #include "kit/testing/KitTesting.h"
 #include "support/TempFolder.h"
 

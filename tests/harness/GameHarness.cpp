@@ -24,7 +24,7 @@
 #include "game/app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
-#include "kit/KitTesting.h"
+#include "kit/testing/KitTesting.h"
 
 namespace {
 
