@@ -33,6 +33,9 @@ public:
 
 class GameFixture : public ::testing::Test {
 protected:
+    // Without graphics the same game runs its logic alone, fast enough for whole games.
+    explicit GameFixture(bool graphics = true) : graphics_(graphics) {}
+
     void SetUp() override {
         const char* runDir = std::getenv("TILEFALL_RUN_DIR");
         ASSERT_NE(runDir, nullptr);
@@ -41,8 +44,9 @@ protected:
         ChangeWindowMode(1);
         setWindowTitle(("game test " + std::to_string(::getpid())).c_str());
         setLogFileEnabled(0);
+        disableGraphics(graphics_ ? 0 : 1);
         ASSERT_EQ(initKit(), 0);
-        ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
+        if (graphics_) ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
         setTestDateTime({2026, 12, 14, 10, 0, 0});
         setTestKeyboardState(keys_.data());
         mainState = new MainState();
@@ -57,6 +61,7 @@ protected:
         delete mainState;
         mainState = nullptr;
         shutdownKit();
+        disableGraphics(0);
         clearTestInput();
         clearTestDateTime();
     }
@@ -101,5 +106,6 @@ protected:
     GameScreen* screen = nullptr;
 
 private:
+    bool graphics_;
     std::array<uint8_t, 256> keys_{};
 };
