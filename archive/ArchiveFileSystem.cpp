@@ -18,15 +18,15 @@ const StreamOps archiveSet = {
     ArchiveFileSystem::findFirst, ArchiveFileSystem::findNext,  ArchiveFileSystem::findClose,
 };
 
-const StreamOps& defaultSet() {
-    return ArchiveFileSystem::archivesOff == 1 ? plainStreamOps() : archiveSet;
-}
-
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
 const StreamOps& ArchiveFileSystem::archiveStreamOps() { return archiveSet; }
+
+const StreamOps& ArchiveFileSystem::defaultSet() {
+    return archivesOff == 1 ? plainStreamOps() : archiveSet;
+}
 
 void ArchiveFileSystem::attachToKit() {
     FileSystemHooks hooks;
@@ -363,8 +363,7 @@ FindHandle ArchiveFileSystem::findFirst(const char* pattern, FileFindInfo* info)
 
 namespace {
 
-auto findSearch(FindHandle handle) {
-    auto& searches = ArchiveFileSystem::state.searches;
+auto findSearch(std::vector<std::unique_ptr<FindHandleRecord>>& searches, FindHandle handle) {
     return std::find_if(searches.begin(), searches.end(), [&](const auto& record) {
         return reinterpret_cast<FindHandle>(record.get()) == handle;
     });
@@ -373,7 +372,7 @@ auto findSearch(FindHandle handle) {
 }  // namespace
 
 int ArchiveFileSystem::findNext(FindHandle handle, FileFindInfo* info) {
-    auto found = findSearch(handle);
+    auto found = findSearch(state.searches, handle);
     if (found == state.searches.end()) return -1;
     FindHandleRecord& search = **found;
     if (search.inArchive == 0) return findNextPlainFile(search.plainSearch, info);
@@ -383,7 +382,7 @@ int ArchiveFileSystem::findNext(FindHandle handle, FileFindInfo* info) {
 }
 
 int ArchiveFileSystem::findClose(FindHandle handle) {
-    auto found = findSearch(handle);
+    auto found = findSearch(state.searches, handle);
     if (found == state.searches.end()) return -1;
     FindHandleRecord& search = **found;
     if (search.inArchive == 1) {
@@ -394,55 +393,4 @@ int ArchiveFileSystem::findClose(FindHandle handle) {
     }
     state.searches.erase(found);
     return 0;
-}
-
-int ArchiveFileSystem::matchWildcard(const char* pattern, const char* name) {
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(pattern);
-    const uint8_t* n = reinterpret_cast<const uint8_t*>(name);
-    for (;;) {
-        if (*p == '\0' && *n == '\0') return 0;
-        if (isShiftJisLeadByte(*p) && p[1] != '\0') {
-            if (n[0] != p[0] || n[1] != p[1]) return -1;
-            p += 2;
-            n += 2;
-        } else if (*p == '*') {
-            while (*p == '*') ++p;
-            if (*p == '\0') return 0;
-            // No backtracking: the first occurrence is taken.
-            const void* found = std::strchr(reinterpret_cast<const char*>(n), *p);
-            if (found == nullptr) return -1;
-            n = static_cast<const uint8_t*>(found) + 1;
-            ++p;
-        } else {
-            if (*n == '\0') return -1;
-            if (*p != '?' && *p != *n) return -1;
-            ++p;
-            ++n;
-        }
-        if (*p == '\0') {
-            if (*n != '\0') return -1;
-        } else if (*n == '\0') {
-            return -1;
-        }
-    }
-}
-
-void ArchiveFileSystem::splitPath(std::string* name, std::string* folder, const char* path) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(path);
-    size_t length = std::strlen(path);
-    size_t last = std::string::npos;
-    for (size_t i = 0; i < length; ++i) {
-        if (bytes[i] == '/' || bytes[i] == '\\' || bytes[i] == ':') {
-            last = i;
-        } else if (isShiftJisLeadByte(bytes[i]) && i + 1 < length) {
-            ++i;
-        }
-    }
-    if (last == std::string::npos) {
-        if (name != nullptr) *name = path;
-        if (folder != nullptr) folder->clear();
-        return;
-    }
-    if (name != nullptr) name->assign(path + last + 1);
-    if (folder != nullptr) folder->assign(path, last);
 }

@@ -56,23 +56,23 @@ public:
     static constexpr uint32_t FileIndexMask = 0x0FFFFFFF;
     static constexpr const char* DefaultExtension = "ARC";
 
-    // The state that reset clears as a whole.
-    struct State {
-        std::array<std::unique_ptr<ArchiveSlot>, MaxOpenArchives> openArchives;
-        std::array<std::unique_ptr<OpenFileRecord>, MaxOpenFiles> openFiles;
-        std::string extension;  // empty: DefaultExtension
-        int32_t hasKey = 0;
-        std::string keyString;
-        int32_t archiveCount = 0;
-        int32_t fileCount = 0;
-        int32_t cachedArchive = 0;
-        std::string cachedArchivePath;
-        size_t cachedPrefixLength = 0;  // 0: no cache
-        std::vector<std::unique_ptr<FindHandleRecord>> searches;
+    // A read-only look at the state, for tests.
+    class StateView {
+    public:
+        const std::string& extension() const { return state.extension; }
+        int32_t hasKey() const { return state.hasKey; }
+        const std::string& keyString() const { return state.keyString; }
+        int32_t archiveCount() const { return state.archiveCount; }
+        int32_t fileCount() const { return state.fileCount; }
+        const std::string& cachedArchivePath() const { return state.cachedArchivePath; }
+        int32_t archivesOff() const { return ArchiveFileSystem::archivesOff; }
+        // The archive in a slot, or null for an empty slot or an index outside the table.
+        const ArchiveSlot* openArchive(int index) const {
+            if (index < 0 || index >= MaxOpenArchives) return nullptr;
+            return state.openArchives[static_cast<size_t>(index)].get();
+        }
     };
-    static State state;
-    // Outside the state: reset leaves it alone.
-    static int32_t archivesOff;
+    static StateView view() { return {}; }
 
     // Sets the kit's hooks and installs the archive-aware set; called once when
     // the program starts, before initKit.
@@ -112,10 +112,26 @@ public:
     static int openArchive(int hint, const std::string& path, int fullLoad, int async);
     static void closeUnreferenced();
 
-    static int matchWildcard(const char* pattern, const char* name);
-    static void splitPath(std::string* name, std::string* folder, const char* path);
-
 private:
+    // The state that reset clears as a whole.
+    struct State {
+        std::array<std::unique_ptr<ArchiveSlot>, MaxOpenArchives> openArchives;
+        std::array<std::unique_ptr<OpenFileRecord>, MaxOpenFiles> openFiles;
+        std::string extension;  // empty: DefaultExtension
+        int32_t hasKey = 0;
+        std::string keyString;
+        int32_t archiveCount = 0;
+        int32_t fileCount = 0;
+        int32_t cachedArchive = 0;
+        std::string cachedArchivePath;
+        size_t cachedPrefixLength = 0;  // 0: no cache
+        std::vector<std::unique_ptr<FindHandleRecord>> searches;
+    };
+    static State state;
+    // Outside the state: reset leaves it alone.
+    static int32_t archivesOff;
+
+    static const StreamOps& defaultSet();
     static OpenFileRecord* record(StreamHandle handle);
     static void releaseArchive(int index);
 };

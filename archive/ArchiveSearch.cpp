@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "archive/Archive.h"
-#include "archive/ArchiveFileSystem.h"
+#include "archive/ArchivePathNames.h"
 
 DateTimeRecord fileTimeToLocal(uint64_t fileTime) {
     constexpr int64_t secondsFrom1601To1970 = 11644473600;
@@ -48,7 +48,7 @@ int ArchiveSearch::next(FileFindInfo* info) {
                 archive->entryAt(dir, static_cast<uint32_t>(nextIndex - first));
             name = archive->paddedName(entry.nameOffset);
         }
-        if (ArchiveFileSystem::matchWildcard(pattern.c_str(), name) == 0) break;
+        if (matchWildcard(pattern.c_str(), name) == 0) break;
     }
     if (nextIndex >= end) {
         nextIndex = end;
@@ -95,7 +95,7 @@ std::unique_ptr<ArchiveSearch> Archive::findFirst(const char* path, FileFindInfo
     if (!search) return nullptr;
     std::string name;
     std::string folder;
-    ArchiveFileSystem::splitPath(&name, &folder, path);
+    splitPath(&name, &folder, path);
     name = upperCased(name);
     folder = upperCased(folder);
     search->directory = currentDir;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "kit/KitLog.h"
-#include "kit/KitParts.h"
-#include "kit/Mixer.h"
-#include "kit/SoundTesting.h"
+#include "kit/internal/KitParts.h"
+#include "kit/internal/Mixer.h"
+#include "kit/testing/SoundTesting.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/GraphicsState.h"
-#include "kit/KitState.h"
+#include "kit/internal/GraphicsState.h"
+#include "kit/internal/KitState.h"
 
 namespace {
 

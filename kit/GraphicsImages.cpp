@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
-#include "kit/GraphicsState.h"
-#include "kit/ImagePng.h"
 #include "kit/KitLog.h"
-#include "kit/KitState.h"
-#include "kit/StreamFile.h"
+#include "kit/internal/GraphicsState.h"
+#include "kit/internal/ImagePng.h"
+#include "kit/internal/KitState.h"
+#include "kit/internal/StreamFile.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "kit/GraphicsState.h"
+#include "kit/internal/GraphicsState.h"
 
 namespace {
 

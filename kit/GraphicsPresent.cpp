@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "kit/GraphicsState.h"
-#include "kit/KitState.h"
+#include "kit/internal/GraphicsState.h"
+#include "kit/internal/KitState.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "kit/GraphicsState.h"
+#include "kit/internal/GraphicsState.h"
 
 #include <algorithm>
 
-#include "kit/KitState.h"
+#include "kit/internal/KitState.h"
 
 namespace {
 

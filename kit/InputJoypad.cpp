@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "kit/Input.h"
-#include "kit/InputMapping.h"
-#include "kit/KitInternal.h"
-#include "kit/KitOverrides.h"
-#include "kit/KitState.h"
+#include "kit/internal/InputMapping.h"
+#include "kit/internal/KitInternal.h"
+#include "kit/internal/KitOverrides.h"
+#include "kit/internal/KitState.h"
 
 namespace {
 

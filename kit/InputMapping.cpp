@@ -1,4 +1,4 @@
-#include "kit/InputMapping.h"
+#include "kit/internal/InputMapping.h"
 
 #include <SDL.h>
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "kit/GraphicsState.h"
-#include "kit/KitInternal.h"
 #include "kit/KitLog.h"
-#include "kit/KitParts.h"
-#include "kit/KitState.h"
 #include "kit/KitTime.h"
-#include "records/Random.h"
+#include "kit/internal/GraphicsState.h"
+#include "kit/internal/KitInternal.h"
+#include "kit/internal/KitParts.h"
+#include "kit/internal/KitState.h"
+#include "records/random/Random.h"
 
 namespace {
 

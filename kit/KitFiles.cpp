@@ -1,8 +1,8 @@
 #include <climits>
 #include <cstring>
 
-#include "kit/KitParts.h"
 #include "kit/StreamOps.h"
+#include "kit/internal/KitParts.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "kit/KitTesting.h"
+#include "kit/testing/KitTesting.h"
 
 #include <SDL.h>
 
-#include "kit/GraphicsState.h"
-#include "kit/ImagePng.h"
-#include "kit/KitOverrides.h"
-#include "kit/KitState.h"
+#include "kit/internal/GraphicsState.h"
+#include "kit/internal/ImagePng.h"
+#include "kit/internal/KitOverrides.h"
+#include "kit/internal/KitState.h"
 
 KitOverrides& kitOverrides() {
     static KitOverrides overrides;
@@ -53,6 +53,14 @@ void setTestDateTime(const DateTimeRecord& record) {
 }
 
 void clearTestDateTime() { kitOverrides().dateSet = false; }
+
+bool readTestWindow(int& width, int& height, std::string& title) {
+    SDL_Window* window = kitRuntime().window;
+    if (window == nullptr) return false;
+    SDL_GetWindowSize(window, &width, &height);
+    title = SDL_GetWindowTitle(window);
+    return true;
+}
 
 void postTestWindowClose() { kitRuntime().windowClosed = true; }
 

@@ -5,9 +5,9 @@
 #include <ctime>
 #include <thread>
 
-#include "kit/KitOverrides.h"
-#include "kit/KitState.h"
 #include "kit/SystemCalls.h"
+#include "kit/internal/KitOverrides.h"
+#include "kit/internal/KitState.h"
 
 int readMillisecondClock(int) {
     const KitOverrides& overrides = kitOverrides();

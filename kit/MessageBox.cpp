@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "kit/KitState.h"
 #include "kit/SystemCalls.h"
+#include "kit/internal/KitState.h"
 
 void showErrorMessageBox(const char* text, const char* caption) {
     if (text == nullptr) text = "";

@@ -1,4 +1,4 @@
-#include "kit/OggDecoder.h"
+#include "kit/internal/OggDecoder.h"
 
 #include <vorbis/vorbisfile.h>
 

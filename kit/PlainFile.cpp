@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "kit/FileAccessTesting.h"
+#include "kit/testing/FileAccessTesting.h"
 
 namespace {
 

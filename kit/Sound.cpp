@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "kit/KitLog.h"
-#include "kit/Mixer.h"
-#include "kit/OggDecoder.h"
-#include "kit/StreamFile.h"
-#include "kit/WavDecoder.h"
+#include "kit/internal/Mixer.h"
+#include "kit/internal/OggDecoder.h"
+#include "kit/internal/StreamFile.h"
+#include "kit/internal/WavDecoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kit/StreamFile.h"
+#include "kit/internal/StreamFile.h"
 
 #include "kit/StreamOps.h"
 #include "kit/SystemCalls.h"

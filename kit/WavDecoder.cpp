@@ -1,4 +1,4 @@
-#include "kit/WavDecoder.h"
+#include "kit/internal/WavDecoder.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "kit/KitInternal.h"
 #include "kit/KitLog.h"
-#include "kit/KitState.h"
+#include "kit/internal/KitInternal.h"
+#include "kit/internal/KitState.h"
 
 namespace {
 

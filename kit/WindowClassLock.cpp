@@ -1,11 +1,11 @@
+#include "kit/internal/WindowClassLock.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
-
-#include "kit/KitInternal.h"
 
 namespace {
 

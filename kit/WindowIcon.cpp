@@ -1,4 +1,4 @@
-#include "kit/KitInternal.h"
+#include "kit/internal/KitInternal.h"
 
 SDL_Surface* createKitIcon() {
     // Four blocks of the game's colours on a dark ground.

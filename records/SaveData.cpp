@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "kit/SystemCalls.h"
-#include "records/Random.h"
 #include "records/ReplayDataStream.h"
+#include "records/random/Random.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "tools/AssetLayout.h"
+#include "layout/AssetLayout.h"
 
 namespace tools {
 
@@ -25,19 +25,19 @@ struct Tone {
 
 std::vector<float> renderTones(const std::vector<Tone>& tones, double seconds) {
     for (const Tone& t : tones) seconds = std::max(seconds, t.start + t.length + 0.01);
-    const int frames = int(seconds * audioRate);
+    const int frames = int(seconds * layout::audioRate);
     std::vector<float> mono(size_t(frames), 0.0f);
     uint32_t rng = 0xBEEF;
     for (const Tone& t : tones) {
-        int first = int(t.start * audioRate);
-        int count = int(t.length * audioRate);
+        int first = int(t.start * layout::audioRate);
+        int count = int(t.length * layout::audioRate);
         double phase = 0;
         float lowNoise = 0;
         for (int i = 0; i < count && first + i < frames; ++i) {
-            double time = double(i) / audioRate;
+            double time = double(i) / layout::audioRate;
             double frac = double(i) / count;
             double f = t.freq * std::pow(t.freqEnd / t.freq, frac);
-            phase += f / audioRate;
+            phase += f / layout::audioRate;
             float attack = std::min(1.0f, float(i) / 90.0f);
             float tail = std::min(1.0f, float(count - i) / 400.0f);
             float env = attack * tail * float(std::exp(-t.decay * time));

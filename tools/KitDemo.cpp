@@ -1,6 +1,7 @@
 // Shows the kit at work: every drawing operation on a generated image, a sound
 // given on the command line, and a sprite moved with the arrow keys or the joypad.
-//   KitDemo [sound.ogg|sound.wav] [--frames N] [--screenshot out.png] [--full]
+//   KitDemo [sound.ogg|sound.wav] [--frames N] [--screenshot out.png] [--full|full]
+// The game's other words (32, debug, novsync) are accepted and ignored.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +11,9 @@
 #include "kit/Graphics.h"
 #include "kit/Input.h"
 #include "kit/Kit.h"
-#include "kit/KitTesting.h"
 #include "kit/KitTime.h"
 #include "kit/Sound.h"
+#include "kit/testing/KitTesting.h"
 
 namespace {
 
@@ -23,6 +24,13 @@ struct Options {
     bool fullScreen = false;
 };
 
+// The words of the game's command line other than "full".
+bool isGameWord(const char* word) {
+    for (const char* gameWord : {"32", "debug", "novsync"})
+        if (std::strcmp(word, gameWord) == 0) return true;
+    return false;
+}
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -30,8 +38,10 @@ Options parseOptions(int argc, char** argv) {
             options.frames = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             options.screenshot = argv[++i];
-        } else if (std::strcmp(argv[i], "--full") == 0) {
+        } else if (std::strcmp(argv[i], "--full") == 0 || std::strcmp(argv[i], "full") == 0) {
             options.fullScreen = true;
+        } else if (isGameWord(argv[i])) {
+            // The play command hands the demo the game's words; it has no use for the others.
         } else {
             options.sound = argv[i];
         }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tools/AssetLayout.h"
+#include "layout/AssetLayout.h"
 
 namespace tools {
 
@@ -74,7 +74,7 @@ struct Mixer {
 
     void render(const Note& n) {
         const WaveTables& t = tables();
-        const double sr = audioRate;
+        const double sr = layout::audioRate;
         double f = midiHz(n.pitch);
         int release = 0;
         float pan = 0;
@@ -384,7 +384,7 @@ std::vector<int> makePhrase(const TrackPattern& p, int firstBar, uint32_t& rng) 
 
 MusicTrack renderMusicTrack(int track) {
     const TrackPattern& p = patterns[size_t(track)];
-    const int step = int(std::lround(audioRate * 60.0 / (p.bpm * 4)));
+    const int step = int(std::lround(layout::audioRate * 60.0 / (p.bpm * 4)));
     const int barLength = step * 16;
     MusicTrack out;
     out.bars = p.bars;

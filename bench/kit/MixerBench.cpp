@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/KitParts.h"
 #include "kit/Sound.h"
-#include "kit/SoundTesting.h"
+#include "kit/internal/KitParts.h"
+#include "kit/testing/SoundTesting.h"
 #include "support/AudioWriter.h"
 
 namespace {

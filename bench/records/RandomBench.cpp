@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "records/Random.h"
+#include "records/random/Random.h"
 
 namespace {
 

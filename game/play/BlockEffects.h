@@ -9,7 +9,7 @@
 
 // The block colours 0..5 as drawn by the effects.
 inline constexpr std::array<RgbColour, 6> blockColours = {0xC10E0E, 0x4678E8, 0xFF8C00,
-                                                           0xF482BB, 0x058106, 0x888888};
+                                                          0xF482BB, 0x058106, 0x888888};
 
 class BlockEffectInfoBase {
 public:

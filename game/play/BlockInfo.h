@@ -39,6 +39,14 @@ constexpr int gridIndex(int column, int row) { return column * gridRows + row; }
 inline constexpr int blockFrameSize = 72;
 inline constexpr int greySheetOffset = 432;
 
+// Where a block in a quarter-turn move is drawn: the top-left corner of its
+// frame at angle (0, -10, ..., -90) of `move`, leaving the cell (column, row).
+struct ScreenPoint {
+    int32_t x;
+    int32_t y;
+};
+ScreenPoint quarterTurnPosition(int32_t move, int32_t angle, int32_t column, int32_t row);
+
 class BlockInfo {
 public:
     using EraseEffectList = EffectListBase<BlockEraseEffect>;
@@ -93,8 +101,8 @@ public:
     bool fading = false;
 
 private:
-    // One frame of a quarter-turn move along the arc given by (dx, dy) signs.
-    bool animateMove(bool counterClockwise, int32_t direction);
+    // One frame of the quarter-turn move that is running.
+    bool animateMove(bool counterClockwise);
     void startMove(bool counterClockwise, int32_t counterClockwiseMove, int32_t clockwiseMove);
     // Draws the coloured and grey frames with opacity scaled by `opacity`.
     void drawBlended(int32_t x, int32_t y, int32_t frame, int32_t opacity) const;

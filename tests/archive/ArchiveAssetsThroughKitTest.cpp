@@ -12,8 +12,8 @@
 #include "kit/Graphics.h"
 #include "kit/Kit.h"
 #include "kit/KitLog.h"
-#include "kit/KitTesting.h"
-#include "kit/SoundTesting.h"
+#include "kit/testing/KitTesting.h"
+#include "kit/testing/SoundTesting.h"
 #include "support/ArchiveWriter.h"
 #include "support/TempFolder.h"
 

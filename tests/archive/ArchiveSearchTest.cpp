@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/ArchiveFileSystem.h"
+#include "archive/ArchivePathNames.h"
 #include "support/ArchiveWriter.h"
 #include "support/TempFolder.h"
 
@@ -37,8 +38,7 @@ TEST(ArchiveSearch, MatchesWildcardsWithoutBacktracking) {
         {"\x83\x5c", "\x83\x5d", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AFS::matchWildcard(c.pattern, c.name), c.match ? 0 : -1)
-            << c.pattern << " " << c.name;
+        EXPECT_EQ(matchWildcard(c.pattern, c.name), c.match ? 0 : -1) << c.pattern << " " << c.name;
     }
 }
 
@@ -58,7 +58,7 @@ TEST(ArchiveSearch, SplitsPaths) {
     };
     for (const Case& c : cases) {
         std::string name, folder;
-        AFS::splitPath(&name, &folder, c.path);
+        splitPath(&name, &folder, c.path);
         EXPECT_EQ(name, c.name) << c.path;
         EXPECT_EQ(folder, c.folder) << c.path;
     }
@@ -96,7 +96,7 @@ protected:
         EXPECT_EQ(AFS::findClose(handle), 0);
         return names;
     }
-    int refCount() { return AFS::state.openArchives[0]->refCount; }
+    int refCount() { return AFS::view().openArchive(0)->refCount; }
 
     TempFolder dir;
 };
@@ -139,8 +139,8 @@ TEST_F(ArchiveSearchTest, DescribesEntries) {
 }
 
 TEST_F(ArchiveSearchTest, LeavesTheCurrentDirectory) {
-    AFS::close(AFS::open("pack/top.txt", 0, 1, 0));
-    Archive& archive = AFS::state.openArchives[0]->archive;
+    Archive archive;
+    ASSERT_EQ(archive.openStream("pack.dt", nullptr), 0);
     ASSERT_EQ(archive.changeDirectory("Bgm", 1, nullptr), 0);
     const uint32_t inBgm = archive.currentDir;
     FileFindInfo info;

@@ -9,7 +9,7 @@
 #include "game/play/BlockEffects.h"
 #include "game/play/ResultInfo.h"
 #include "game/play/StatusSheet.h"
-#include "tools/AssetLayout.h"
+#include "layout/AssetLayout.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ const char* const colourNames[6] = {"red", "blue", "orange", "pink", "green", "g
 
 void expectPieceAt(const std::string& name, int x, int y, int w, int h) {
     SCOPED_TRACE(name);
-    const tools::AssetRect* rect = nullptr;
-    ASSERT_NO_THROW(rect = &tools::findAssetRect(name));
-    EXPECT_EQ(rect->sheet, tools::SheetId::Status);
+    const layout::AssetRect* rect = nullptr;
+    ASSERT_NO_THROW(rect = &layout::findAssetRect(name));
+    EXPECT_EQ(rect->sheet, layout::SheetId::Status);
     EXPECT_EQ(rect->x, x);
     EXPECT_EQ(rect->y, y);
     EXPECT_EQ(rect->w, w);
@@ -71,7 +71,7 @@ TEST(PictureTableTest, EachColourHasItsIconDigitRowAndGlyph) {
         }
         expectPieceAt("count glyph " + colour, countGlyphPiece.x, rowY, countGlyphPiece.w,
                       countGlyphPiece.h);
-        EXPECT_EQ(blockColours[k], tools::blockColours[k]);
+        EXPECT_EQ(blockColours[k], layout::blockColours[k]);
     }
 }
 
@@ -81,7 +81,7 @@ TEST(PictureTableTest, ResultRowsTakeTheirDigitsFromTheMatchingRows) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(resultDigitRows[i], resultDigitPiece.y) << i;
     for (int k = 0; k < 6; ++k) {
         const std::string name = std::string("digit ") + colourNames[k] + " 0";
-        EXPECT_EQ(resultDigitRows[3 + k], tools::findAssetRect(name).y) << name;
+        EXPECT_EQ(resultDigitRows[3 + k], layout::findAssetRect(name).y) << name;
     }
     EXPECT_EQ(resultDigitRows[9], largeDigitPiece.y);
 }

@@ -11,7 +11,7 @@
 
 #include "kit/Graphics.h"
 #include "kit/Kit.h"
-#include "kit/KitTesting.h"
+#include "kit/testing/KitTesting.h"
 #include "support/PngWriter.h"
 
 class GraphicsFixture : public ::testing::Test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/GraphicsState.h"
+#include "kit/internal/GraphicsState.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/Input.h"
-#include "kit/InputMapping.h"
-#include "kit/KitTesting.h"
+#include "kit/internal/InputMapping.h"
+#include "kit/testing/KitTesting.h"
 
 namespace {
 

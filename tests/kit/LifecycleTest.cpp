@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -11,10 +10,10 @@
 #include "kit/Graphics.h"
 #include "kit/Input.h"
 #include "kit/Kit.h"
-#include "kit/KitInternal.h"
-#include "kit/KitTesting.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
+#include "kit/internal/WindowClassLock.h"
+#include "kit/testing/KitTesting.h"
 
 namespace {
 
@@ -53,9 +52,11 @@ TEST(LifecycleTest, StartsPumpsAndEndsOnClose) {
     EXPECT_EQ(initKit(), 0);  // already running
     ASSERT_NE(queryWindowHandle(), nullptr);
     int width = 0, height = 0;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(queryWindowHandle()), &width, &height);
+    std::string title;
+    ASSERT_TRUE(readTestWindow(width, height, title));
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
+    EXPECT_EQ(title, uniqueTitle());
     EXPECT_EQ(pumpMessages(), 0);
     EXPECT_EQ(presentFrame(), 0);
     postTestWindowClose();

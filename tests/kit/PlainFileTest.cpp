@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/FileAccessTesting.h"
 #include "kit/PlainFile.h"
+#include "kit/testing/FileAccessTesting.h"
 #include "support/AudioWriter.h"
 
 namespace {

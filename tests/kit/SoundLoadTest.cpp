@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "kit/KitLog.h"
-#include "kit/KitParts.h"
 #include "kit/Sound.h"
-#include "kit/SoundTesting.h"
-#include "kit/WavDecoder.h"
+#include "kit/internal/KitParts.h"
+#include "kit/internal/WavDecoder.h"
+#include "kit/testing/SoundTesting.h"
 #include "support/AudioWriter.h"
 
 namespace {

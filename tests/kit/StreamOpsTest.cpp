@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/KitParts.h"
 #include "kit/PlainFile.h"
-#include "kit/StreamFile.h"
 #include "kit/StreamOps.h"
+#include "kit/internal/KitParts.h"
+#include "kit/internal/StreamFile.h"
 #include "support/AudioWriter.h"
 
 namespace {

@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,9 +12,8 @@
 
 #include "kit/Graphics.h"
 #include "kit/Kit.h"
-#include "kit/KitInternal.h"
-#include "kit/KitState.h"
-#include "kit/KitTesting.h"
+#include "kit/internal/WindowClassLock.h"
+#include "kit/testing/KitTesting.h"
 #include "support/PngWriter.h"
 
 // D-Bus, which SDL opens on X11, keeps a buffer for the life of the process.
@@ -77,11 +75,10 @@ std::string runWindowScenario(const std::string& title, const std::string& path)
     setWindowTitle(title.c_str());
     setIconResource(100);
     CHECK_OR_RETURN(initKit() == 0);
-    auto* window = static_cast<SDL_Window*>(queryWindowHandle());
-    CHECK_OR_RETURN(window != nullptr);
-    CHECK_OR_RETURN(std::string(SDL_GetWindowTitle(window)) == title);
     int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
+    std::string shownTitle;
+    CHECK_OR_RETURN(readTestWindow(width, height, shownTitle));
+    CHECK_OR_RETURN(shownTitle == title);
     CHECK_OR_RETURN(width == 640 && height == 480);
     // The running kit holds its window class.
     int other = ::open(windowClassLockPath(title).c_str(), O_RDWR);

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "records/Random.h"
+#include "records/random/Random.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "records/Random.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
+#include "records/random/Random.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "records/Random.h"
 #include "records/SaveData.h"
+#include "records/random/Random.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "AssetTestFiles.h"
-#include "tools/AssetLayout.h"
+#include "layout/AssetLayout.h"
 #include "tools/ImageCanvas.h"
 
 using namespace tools;
+using namespace layout;
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "AssetTestFiles.h"
-#include "tools/AssetLayout.h"
+#include "layout/AssetLayout.h"
 
-using namespace tools;
+using namespace layout;
 
 namespace {
 

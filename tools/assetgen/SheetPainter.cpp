@@ -10,6 +10,9 @@
 
 namespace tools {
 
+// The painter walks the layout table throughout.
+using namespace layout;
+
 namespace {
 
 constexpr float pi = 3.14159265358979f;

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/AssetLayout.h"
+#include "layout/AssetLayout.h"
 #include "tools/EffectSynth.h"
 #include "tools/ImageCanvas.h"
 #include "tools/MusicSynth.h"
@@ -22,6 +22,7 @@
 
 namespace fs = std::filesystem;
 using namespace tools;
+using namespace layout;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tools/AssetLayout.h"
+#include "layout/AssetLayout.h"
 
 #include <stdexcept>
 
-namespace tools {
+namespace layout {
 
 namespace {
 
@@ -170,4 +170,4 @@ const std::array<SoundInfo, 15>& soundInfos() {
     return infos;
 }
 
-}  // namespace tools
+}  // namespace layout

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include <string>
+#include "kit/internal/WindowClassLock.h"
 
 // Window (Window*.cpp).
 // Opens the window and its renderer with the settings; false (and nothing open) on failure.
@@ -11,13 +11,6 @@ bool openKitWindow();
 void closeKitWindow();
 // The kit's own window icon (32x32); the caller frees it.
 SDL_Surface* createKitIcon();
-
-// Window class lock (WindowClassLock.cpp): an exclusive lock on a file named
-// after the class; false when another program holds it.
-bool acquireWindowClassLock(const std::string& className);
-void releaseWindowClassLock();
-// The lock file's path for a class.
-std::string windowClassLockPath(const std::string& className);
 
 // Events (Kit.cpp): updates the kit's state from one event.
 void handleKitEvent(const SDL_Event& event);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace layout {
 
 enum class SheetId { Blocks, Frame, Status, TitleBack, Title };
 
@@ -118,4 +118,4 @@ const std::array<SoundInfo, 15>& soundInfos();
 
 constexpr int audioRate = 44100;
 
-}  // namespace tools
+}  // namespace layout

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "kit/OggDecoder.h"
-#include "kit/WavDecoder.h"
+#include "kit/internal/OggDecoder.h"
+#include "kit/internal/WavDecoder.h"
 
 constexpr int mixerRate = 44100;
 

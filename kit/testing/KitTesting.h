@@ -4,6 +4,7 @@
 // following frame until changed or cleared.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kit/DateTimeRecord.h"
@@ -24,6 +25,9 @@ void clearTestClock();
 // readLocalDateTime answers this record.
 void setTestDateTime(const DateTimeRecord& record);
 void clearTestDateTime();
+
+// The kit window's size in pixels and its title; false when the kit has no window of its own.
+bool readTestWindow(int& width, int& height, std::string& title);
 
 // Makes the next pumpMessages answer -1, as when the player closes the window.
 void postTestWindowClose();

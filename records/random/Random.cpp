@@ -1,4 +1,4 @@
-#include "records/Random.h"
+#include "records/random/Random.h"
 
 #include <cstddef>
 

@@ -1,0 +1,129 @@
+#include "game/app/GameProgram.h"
+
+#include <cstring>
+
+#include "archive/ArchiveFileSystem.h"
+#include "game/play/GameScreen.h"
+#include "game/shell/MainState.h"
+#include "game/shell/SoundController.h"
+#include "kit/Graphics.h"
+#include "kit/Kit.h"
+#include "kit/KitLog.h"
+#include "kit/KitTime.h"
+#include "kit/SystemCalls.h"
+#include "title/TitleScreen.h"
+
+uint8_t fullScreen = 0;
+int32_t colourDepth = 16;
+uint8_t debugMode = 0;
+uint8_t noVsync = 0;
+uint32_t fpsPrintTime = 0;
+uint32_t lastFrameStamp = 0;
+
+namespace {
+
+constexpr const char* windowTitle = "Tessavin by Brambleyard";
+constexpr int iconResource = 100;
+// The game's timings are frame counts made for 60 passes a second.
+constexpr double framePeriodMilliseconds = 16.666666666666668;
+
+}  // namespace
+
+void parseCommandLine(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "full") == 0) {
+            fullScreen = 1;
+        } else if (std::strcmp(word, "32") == 0) {
+            colourDepth = 32;
+        } else if (std::strcmp(word, "debug") == 0) {
+            debugMode = 1;
+        } else if (std::strcmp(word, "novsync") == 0) {
+            noVsync = 1;
+        }
+    }
+}
+
+bool initApplication() {
+    // Every asset load of the kit goes through the archive file system.
+    ArchiveFileSystem::attachToKit();
+    if (!fullScreen) {
+        ChangeWindowMode(1);
+        setIconResource(iconResource);
+        setWindowTitle(windowTitle);
+    }
+    if (!debugMode) setLogFileEnabled(0);
+    configureScreen(640, 480, colourDepth, 60);
+    if (noVsync) setVsyncWait(0);
+    if (initKit() == -1) return false;
+
+    // After initKit, which clears the archive extension and key string.
+    ArchiveFileSystem::setExtension(GameArchiveExtension);
+    ArchiveFileSystem::setUseArchives(GameUseArchives);
+    ArchiveFileSystem::setKeyString(GameArchiveKeyString);
+
+    if (selectDrawTarget(BackBufferTarget) == -1) return false;
+    // The joypad is not looked for again during the run.
+    joypadPresent = countJoypads() >= 1 ? 1 : 0;
+
+    // The screens load nothing themselves: MainState holds every asset they draw.
+    mainState = new MainState();
+    mainState->gameScreen = new GameScreen();
+    TitleScreen* title = new TitleScreen();
+    mainState->titleScreen = title;
+    mainState->titleEntrance = title;
+    // The title starts in the state its constructor gives it, without enter.
+    mainState->currentScreen = title;
+    return true;
+}
+
+bool FrameLoop::runPass() {
+    if (pumpMessages() == -1) return false;
+    pollInput(keys_);
+    // Nothing is saved: a running game is abandoned.
+    if (keys_[KeyEscape]) return false;
+
+    uint32_t now = 0;
+    if (debugMode) now = readSystemMilliseconds();
+
+    mainState->currentScreen->updateFrame();
+
+    if (debugMode) {
+        ++frameCount_;
+        if (now - fpsPrintTime >= 1000) {
+            clearOverlayText();
+            printOverlayText("FPS: %d", frameCount_);
+            frameCount_ = 0;
+            fpsPrintTime = now;
+        }
+    }
+
+    presentFrame();
+    // Fades advance once per displayed frame, after it is shown.
+    mainState->soundController->updateFade();
+
+    if (noVsync) {
+        if (lastFrameStamp != 0) {
+            uint32_t elapsed = static_cast<uint32_t>(readMillisecondClock(0)) - lastFrameStamp;
+            // Passes are held to about 16 ms; a slow one is not made up later.
+            if (static_cast<double>(elapsed) <= framePeriodMilliseconds)
+                waitMilliseconds(16 - static_cast<int>(elapsed));
+        }
+        lastFrameStamp = static_cast<uint32_t>(readMillisecondClock(0));
+    }
+    return true;
+}
+
+void teardownApplication() {
+    if (mainState == nullptr) return;
+    delete mainState->gameScreen;
+    mainState->gameScreen = nullptr;
+    delete mainState->titleScreen;
+    mainState->titleScreen = nullptr;
+    mainState->titleEntrance = nullptr;
+    mainState->currentScreen = nullptr;
+    delete mainState;
+    mainState = nullptr;
+    // The kit frees every image and sound handle; the game freed none before.
+    shutdownKit();
+}

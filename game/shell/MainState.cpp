@@ -1,0 +1,98 @@
+#include "game/shell/MainState.h"
+
+#include <cstdio>
+
+#include "game/shell/SoundController.h"
+#include "kit/KitTime.h"
+#include "kit/SystemCalls.h"
+#include "records/Random.h"
+#include "tools/AssetLayout.h"
+
+MainState* mainState = nullptr;
+
+namespace {
+
+constexpr const char* musicPaths[] = {
+    "./data/data0/bgm/01.ogg", "./data/data0/bgm/02.ogg", "./data/data0/bgm/03.ogg",
+    "./data/data0/bgm/04.ogg", "./data/data0/bgm/05.ogg",
+};
+constexpr int effectCount = 10;
+
+// Cuts a picture out of its sheet at its rectangle in the shared table of pictures.
+ImageHandle derivePicture(const char* name, ImageHandle sheet) {
+    const tools::AssetRect& rect = tools::findAssetRect(name);
+    return deriveSubImage(rect.x, rect.y, rect.w, rect.h, sheet);
+}
+
+ImageHandle deriveNumberedPicture(const char* prefix, int number, ImageHandle sheet) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s %d", prefix, number);
+    return derivePicture(name, sheet);
+}
+
+// The sum of the six fields as 32-bit ints, wrapping as such.
+int32_t dateTimeSum(const DateTimeRecord& record) {
+    uint32_t sum = static_cast<uint32_t>(record.year) + static_cast<uint32_t>(record.month) +
+                   static_cast<uint32_t>(record.day) + static_cast<uint32_t>(record.hour) +
+                   static_cast<uint32_t>(record.minute) + static_cast<uint32_t>(record.second);
+    return static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
+MainState::MainState() {
+    running = 1;
+    // Every image stays one texture, so that derived images are plain views.
+    allowImageSplitting(0);
+
+    soundController = std::make_unique<SoundController>();
+    soundController->lowVolumePercent = 20;
+    // The load order makes the SoundIndex values.
+    for (const char* path : musicPaths) soundController->addSound(path);
+    for (int n = 1; n <= effectCount; ++n) {
+        char path[64];
+        std::snprintf(path, sizeof path, "./data/data0/se/%02d.wav", n);
+        soundController->addSound(path);
+    }
+
+    captureImage = createBlankImage(640, 480, 0);
+
+    blocksImage = loadImageFile("./data/data0/imgs/blocks.png", 0);
+    frameImage = loadImageFile("./data/data0/imgs/bk.png", 0);
+    statusImage = loadImageFile("./data/data0/imgs/status.png", 0);
+    titleBackImage = loadImageFile("./data/data0/imgs/titlebk.png", 0);
+    titleImage = loadImageFile("./data/data0/imgs/title.png", 0);
+
+    for (int d = 0; d < 10; ++d) {
+        comboDigitImages[d] = deriveNumberedPicture("combo digit", d, statusImage);
+        levelDigitImages[d] = deriveNumberedPicture("level digit", d, statusImage);
+    }
+    for (int i = 0; i < static_cast<int>(levelUpLetterImages.size()); ++i)
+        levelUpLetterImages[i] = deriveNumberedPicture("level-up letter", i, statusImage);
+    cursorImage = derivePicture("cursor", statusImage);
+    logoImage = derivePicture("logo", titleImage);
+
+    saveData = std::make_unique<SaveData>();
+    LoadResult result = saveData->load();
+    if (result == LoadNoFile) {
+        saveData->resetRanking();
+        // A second LoadNoFile means nothing could be written: the defaults serve for the run.
+        result = saveData->load();
+    }
+    if (result == LoadBadData) {
+        // The player is told once; play goes on with whatever the load left.
+        showErrorMessageBox(saveFileErrorText, saveFileErrorCaption);
+    }
+
+    // Last, so that it replaces the kit's seeding and the save file's fixed one.
+    DateTimeRecord now{};
+    readLocalDateTime(&now);
+    seedRandom(dateTimeSum(now));
+}
+
+MainState::~MainState() {
+    saveData.reset();
+    soundController.reset();
+}
+
+void captureScreen() { GetDrawScreenGraph(0, 0, 640, 480, mainState->captureImage, 1); }

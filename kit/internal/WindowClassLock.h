@@ -1,0 +1,11 @@
+#pragma once
+// The window class lock behind SingleInstanceCheck: an exclusive lock on a file
+// named after the class. Internal to the kit (and its tests).
+
+#include <string>
+
+// False when another program holds the class.
+bool acquireWindowClassLock(const std::string& className);
+void releaseWindowClassLock();
+// The lock file's path for a class.
+std::string windowClassLockPath(const std::string& className);

@@ -1,0 +1,104 @@
+#pragma once
+// The real game state on a headless kit, in a fresh run folder whose assets
+// are the build's generated ones: MainState and the play screen, driven frame
+// by frame with the test keyboard.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/play/GameScreen.h"
+#include "game/shell/MainState.h"
+#include "game/shell/SoundController.h"
+#include "game/shell/TitleEntrance.h"
+#include "kit/Graphics.h"
+#include "kit/Kit.h"
+#include "kit/testing/KitTesting.h"
+#include "support/TempFolder.h"
+
+// Stands in for the title screen: counts the hand-overs back to it.
+class TitleEntranceProbe : public TitleEntrance {
+public:
+    void takeOverFromGame(bool afterReplay) override {
+        afterReplay ? ++returnsAfterReplay : ++returnsAfterLiveGame;
+    }
+    int returnsAfterLiveGame = 0;
+    int returnsAfterReplay = 0;
+};
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* runDir = std::getenv("TILEFALL_RUN_DIR");
+        ASSERT_NE(runDir, nullptr);
+        std::filesystem::create_directory_symlink(std::filesystem::path(runDir) / "data/data0",
+                                                  "data/data0");
+        ChangeWindowMode(1);
+        setWindowTitle(("game test " + std::to_string(::getpid())).c_str());
+        setLogFileEnabled(0);
+        ASSERT_EQ(initKit(), 0);
+        ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
+        setTestDateTime({2026, 12, 14, 10, 0, 0});
+        setTestKeyboardState(keys_.data());
+        mainState = new MainState();
+        screen = new GameScreen();
+        mainState->gameScreen = screen;
+        mainState->titleEntrance = &title;
+        mainState->currentScreen = screen;
+    }
+
+    void TearDown() override {
+        delete screen;
+        delete mainState;
+        mainState = nullptr;
+        shutdownKit();
+        clearTestInput();
+        clearTestDateTime();
+    }
+
+    // Starts a live game (replayIndex -1) or the replay of a ranking entry.
+    void startGame(int32_t replayIndex = -1) {
+        screen->replayIndex = replayIndex;
+        screen->enter();
+    }
+
+    // One pass of the main loop's game part.
+    void frame() {
+        screen->updateFrame();
+        mainState->soundController->updateFade();
+    }
+
+    // Runs frames until the predicate holds; false when it did not within the limit.
+    template <typename Predicate>
+    bool runUntil(Predicate done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+
+    bool runUntilPlaying() {
+        return runUntil([&] { return screen->state == StatePlaying; }, 600);
+    }
+
+    void press(int scanCode, bool down = true) {
+        keys_[scanCode] = down ? 1 : 0;
+        setTestKeyboardState(keys_.data());
+    }
+    void releaseAll() {
+        keys_.fill(0);
+        setTestKeyboardState(keys_.data());
+    }
+
+    TempFolder folder{TempFolder::DataAndReplayFolders};
+    TitleEntranceProbe title;
+    GameScreen* screen = nullptr;
+
+private:
+    std::array<uint8_t, 256> keys_{};
+};

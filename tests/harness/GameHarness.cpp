@@ -1,0 +1,244 @@
+// Runs the real game headless for whole-game tests, in the current directory
+// (which holds data/), driven from its command line:
+//   --script FILE   lines "FRAME KEY..." hold exactly those keys from that frame
+//                   until the next line (up down left right s z v b esc; no key
+//                   releases all); lines "shot FRAME FILE.png" save that frame
+//   --play          start in a live game at once, skipping the title screen
+//   --autoplay N    an automatic player plays N games to their ends
+//   --frames N      stop after N frames at most
+//   --date Y-M-D-h-m-s  the local date and time the game reads (and seeds from)
+// At the end it prints one line:
+//   frames=N screen=title|game state=S score=S level=L maxCombo=C erased=E
+// Frames are numbered from 0; a shot is written after its frame is drawn.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AutoPlayer.h"
+#include "game/app/GameProgram.h"
+#include "game/play/GameScreen.h"
+#include "game/shell/MainState.h"
+#include "kit/KitTesting.h"
+
+namespace {
+
+struct KeyLine {
+    int64_t frame = 0;
+    std::vector<int> keys;
+};
+
+struct Shot {
+    int64_t frame = 0;
+    std::string path;
+};
+
+struct Options {
+    std::vector<KeyLine> keyLines;  // sorted by frame
+    std::vector<Shot> shots;
+    bool play = false;
+    int32_t autoplayGames = 0;
+    int64_t frames = -1;  // -1: not given
+    // A fixed default date, so that every run draws the same seed.
+    DateTimeRecord date{2024, 1, 1, 12, 0, 0};
+};
+
+const std::map<std::string, int>& keyNames() {
+    static const std::map<std::string, int> names = {
+        {"up", KeyUp}, {"down", KeyDown}, {"left", KeyLeft}, {"right", KeyRight}, {"s", KeyS},
+        {"z", KeyZ},   {"v", KeyV},       {"b", KeyB},       {"esc", KeyEscape},
+    };
+    return names;
+}
+
+bool fail(const std::string& message) {
+    std::fprintf(stderr, "GameHarness: %s\n", message.c_str());
+    return false;
+}
+
+bool parseFrame(const std::string& text, int64_t& frame) {
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0) return false;
+    frame = value;
+    return true;
+}
+
+bool readScript(const char* path, Options& options) {
+    std::ifstream in(path);
+    if (!in) return fail(std::string("cannot read script ") + path);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string where = std::string(path) + ":" + std::to_string(number) + ": ";
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first)) continue;
+        if (first == "shot") {
+            Shot shot;
+            std::string frame;
+            if (!(words >> frame >> shot.path) || !parseFrame(frame, shot.frame))
+                return fail(where + "expected: shot FRAME FILE.png");
+            options.shots.push_back(shot);
+            continue;
+        }
+        KeyLine keyLine;
+        if (!parseFrame(first, keyLine.frame)) return fail(where + "expected a frame number");
+        std::string name;
+        while (words >> name) {
+            auto key = keyNames().find(name);
+            if (key == keyNames().end()) return fail(where + "unknown key " + name);
+            keyLine.keys.push_back(key->second);
+        }
+        options.keyLines.push_back(keyLine);
+    }
+    std::stable_sort(options.keyLines.begin(), options.keyLines.end(),
+                     [](const KeyLine& a, const KeyLine& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (option == "--play") {
+            options.play = true;
+        } else if (option == "--script") {
+            const char* path = value();
+            if (path == nullptr || !readScript(path, options)) return fail("--script FILE");
+        } else if (option == "--autoplay" || option == "--frames") {
+            const char* text = value();
+            int64_t number = 0;
+            if (text == nullptr || !parseFrame(text, number)) return fail(option + " N");
+            if (option == "--frames") {
+                options.frames = number;
+            } else {
+                options.autoplayGames = static_cast<int32_t>(number);
+            }
+        } else if (option == "--date") {
+            const char* text = value();
+            DateTimeRecord& d = options.date;
+            char rest = 0;
+            if (text == nullptr || std::sscanf(text, "%d-%d-%d-%d-%d-%d%c", &d.year, &d.month,
+                                               &d.day, &d.hour, &d.minute, &d.second, &rest) != 6)
+                return fail("--date Y-M-D-h-m-s");
+        } else {
+            return fail("unknown option " + option);
+        }
+    }
+    return true;
+}
+
+// Without --frames: up to the last frame the script names, or a long bound for
+// the automatic player, so that no run can hang.
+int64_t frameLimit(const Options& options) {
+    if (options.frames >= 0) return options.frames;
+    if (options.autoplayGames > 0) return int64_t{60} * 60 * 60 * options.autoplayGames;
+    int64_t last = 0;
+    for (const KeyLine& line : options.keyLines) last = std::max(last, line.frame + 1);
+    for (const Shot& shot : options.shots) last = std::max(last, shot.frame + 1);
+    return std::max<int64_t>(last, 1);
+}
+
+const char* stateName(int32_t state) {
+    switch (state) {
+        case StatePlaying:
+            return "StatePlaying";
+        case StateRotating:
+            return "StateRotating";
+        case StateGameOver:
+            return "StateGameOver";
+        case StatePaused:
+            return "StatePaused";
+        case StateRestarting:
+            return "StateRestarting";
+        case StateNewGame:
+            return "StateNewGame";
+        case StateResult:
+            return "StateResult";
+        default:
+            return nullptr;
+    }
+}
+
+// The title's hand-over to a live game, made at once.
+void startLiveGame() {
+    captureScreen();
+    GameScreen* game = mainState->gameScreen;
+    game->replayIndex = -1;
+    mainState->currentScreen = game;
+    game->enter();
+}
+
+void printSummary(int64_t frames) {
+    const GameScreen* game = mainState->gameScreen;
+    const char* screen = mainState->currentScreen == game ? "game" : "title";
+    const ScoreInfo* score = game->scoreInfo.get();
+    std::string state =
+        stateName(game->state) ? stateName(game->state) : std::to_string(game->state);
+    std::printf("frames=%lld screen=%s state=%s score=%d level=%d maxCombo=%d erased=%d\n",
+                static_cast<long long>(frames), screen, state.c_str(), score ? score->score : 0,
+                score ? score->level : 0, score ? score->maxCombo : 0,
+                score ? score->totalErased : 0);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) return 2;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    // The kit's clock and date stand still unless the game waits, so runs repeat.
+    setTestClock(1);
+    setTestDateTime(options.date);
+    // From the start on, no key of the real keyboard counts.
+    KeyboardState noKeys{};
+    setTestKeyboardState(noKeys.data());
+
+    if (!initApplication()) {
+        std::fprintf(stderr, "GameHarness: the game did not start\n");
+        return 1;
+    }
+    if (options.play) startLiveGame();
+
+    AutoPlayer autoPlayer(options.autoplayGames);
+    FrameLoop loop;
+    const int64_t limit = frameLimit(options);
+    size_t nextKeyLine = 0;
+    std::vector<int> scriptKeys;
+    int64_t frame = 0;
+    while (frame < limit && mainState->running) {
+        while (nextKeyLine < options.keyLines.size() &&
+               options.keyLines[nextKeyLine].frame <= frame)
+            scriptKeys = options.keyLines[nextKeyLine++].keys;
+        KeyboardState keys{};
+        for (int key : scriptKeys) keys[key] = 1;
+        if (options.autoplayGames > 0) autoPlayer.chooseKeys(keys);
+        setTestKeyboardState(keys.data());
+
+        bool goOn = loop.runPass();
+        ++frame;
+        for (const Shot& shot : options.shots) {
+            if (shot.frame == frame - 1 && !saveBackBufferPng(shot.path.c_str()))
+                std::fprintf(stderr, "GameHarness: cannot write %s\n", shot.path.c_str());
+        }
+        if (!goOn) break;
+        if (options.autoplayGames > 0) {
+            autoPlayer.observe();
+            if (autoPlayer.finished()) break;
+        }
+    }
+    printSummary(frame);
+    teardownApplication();
+    return 0;
+}
