@@ -171,16 +171,23 @@ TEST_F(SoundControllerTest, LoweringDuringACrossFadeLowersBothTracks) {
 }
 
 TEST_F(SoundControllerTest, LoweredVolumesTruncateAndSpareTheEffects) {
-    playAtFullVolume(trackB);
-    controller.toggleLowVolume();
-    EXPECT_EQ(heardVolume(trackB, Right), 51);
-    controller.toggleLowVolume();
-    ASSERT_TRUE(controller.playBgm(trackA));
-    for (int i = 0; i < 12; ++i) controller.updateFade();  // next volume 240
-    controller.toggleLowVolume();
-    EXPECT_EQ(heardVolume(trackA, Left), 48);
+    struct Case {
+        int updates;  // of a fade-in with step 3: the next volume is 3 x updates
+        int lowered;  // 20 percent of it, truncated
+    } cases[] = {{3, 1}, {46, 27}, {80, 48}, {85, 51}, {86, 51}};
+    controller.fadeStep = 3;
+    for (Case c : cases) {
+        SCOPED_TRACE("updates " + std::to_string(c.updates));
+        ASSERT_TRUE(controller.playBgm(trackA));
+        for (int i = 0; i < c.updates; ++i) controller.updateFade();
+        controller.toggleLowVolume();
+        EXPECT_EQ(heardVolume(trackA, Left), c.lowered);
+        controller.toggleLowVolume();
+        haltSound(controller.handleAt(trackA));
+        controller.currentBgm = -1;
+    }
 
-    haltSound(controller.handleAt(trackB));
+    controller.toggleLowVolume();
     EXPECT_TRUE(controller.playEffect(effect));
     EXPECT_EQ(heardVolume(effect, Right), 255);
 }
