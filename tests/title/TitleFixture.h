@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenProbe.h"
 #include "game/app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
@@ -22,7 +23,6 @@
 #include "kit/testing/KitTesting.h"
 #include "kit/testing/SoundTesting.h"
 #include "records/SaveData.h"
-#include "support/PngWriter.h"
 #include "support/TempFolder.h"
 #include "title/TitleScreen.h"
 
@@ -31,14 +31,6 @@
 constexpr int introFrames = 141;
 constexpr int menuFramesBeforeKeys = 69;
 constexpr int selectorMoveFrames = 11;
-
-// A sheet of the generated assets, as 0xAARRGGBB pixels.
-struct Sheet {
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
-};
 
 class TitleFixture : public ::testing::Test {
 protected:
@@ -127,11 +119,8 @@ protected:
     bool titleCurrent() const { return mainState->currentScreen == title; }
 
     // A sheet of the generated assets.
-    Sheet readSheet(const char* file) const {
-        Sheet sheet;
-        sheet.pixels =
-            pngwriter::readPngFile((runData_ / "imgs" / file).string(), sheet.width, sheet.height);
-        return sheet;
+    Picture readSheet(const char* file) const {
+        return readPicture((runData_ / "imgs" / file).string());
     }
 
     TitleScreen* title = nullptr;

@@ -33,6 +33,7 @@ struct KeySet {
     const char* name;
     std::vector<int> keys;
 };
+void PrintTo(const KeySet& keys, std::ostream* out) { *out << keys.name; }
 
 class IntroTimeline : public TitleFixture, public ::testing::WithParamInterface<KeySet> {};
 
@@ -66,35 +67,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 using Intro = TitleFixture;
 
-// Counts the pixels of a sheet piece that, where the piece is opaque, differ
-// from the screen at (x, y).
-int opaqueMismatches(const Sheet& sheet, const SheetRect& piece, int x, int y) {
-    int mismatches = 0;
-    for (int dy = 0; dy < piece.h; ++dy) {
-        for (int dx = 0; dx < piece.w; ++dx) {
-            uint32_t want = sheet.at(piece.x + dx, piece.y + dy);
-            if ((want >> 24) != 0xFF) continue;
-            if (readBackBufferPixel(x + dx, y + dy) != (want & 0xFFFFFF)) ++mismatches;
-        }
-    }
-    return mismatches;
-}
-
 TEST_F(Intro, DrawsTheLogoAndTheLinesAtTheirPlacesThenFadesToTheBackground) {
     start();
-    const Sheet titleSheet = readSheet("title.png");
-    const Sheet background = readSheet("titlebk.png");
+    const Picture titleSheet = readSheet("title.png");
+    const Picture background = readSheet("titlebk.png");
     // The last frame of the logo's rest: the logo opaque at its place.
     passes(17);
-    EXPECT_EQ(opaqueMismatches(titleSheet, logoPicture, 140, 80), 0);
+    EXPECT_TRUE(showsPiece(readScreen(), titleSheet, logoPicture, 140, 80));
     // The lines stand at y 90 and 127 from the text phase's 18th frame on.
     passes(100 - 17);
-    EXPECT_EQ(opaqueMismatches(titleSheet, logoPicture, 140, 80), 0);
-    EXPECT_EQ(opaqueMismatches(titleSheet, titleLineAPicture, 201, 90), 0);
-    EXPECT_EQ(opaqueMismatches(titleSheet, titleLineBPicture, 201, 127), 0);
+    const Picture standing = readScreen();
+    EXPECT_TRUE(showsPiece(standing, titleSheet, logoPicture, 140, 80));
+    EXPECT_TRUE(showsPiece(standing, titleSheet, titleLineAPicture, 201, 90));
+    EXPECT_TRUE(showsPiece(standing, titleSheet, titleLineBPicture, 201, 127));
     // The intro's last frame draws at alpha -5, which shows nothing.
     passes(introFrames - 100);
-    EXPECT_EQ(opaqueMismatches(background, {140, 80, 360, 67}, 140, 80), 0);
+    EXPECT_TRUE(showsPiece(readScreen(), background, {140, 80, 360, 67}, 140, 80));
 }
 
 TEST_F(Intro, EscEndsTheProgramDuringTheIntro) {
