@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdlib>
 
+#include "TitleKeys.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "kit/Input.h"
+#include "title/TitleScreen.h"
 
 namespace {
 
@@ -116,8 +118,9 @@ bool AutoPlayer::planTurn(Turn& turn) {
 }
 
 void AutoPlayer::chooseTitleKeys(KeyboardState& keys) {
-    // Taps S: through the intro, the menu's first choice starts a game.
-    if (!pressedLastFrame_) keys[KeyS] = 1;
+    const TitleScreen* title = mainState->titleScreen;
+    if (title == nullptr || gamesLeft_ <= 0) return;
+    tapMenuItem(*title, ItemStart, pressedLastFrame_, keys);
 }
 
 void AutoPlayer::choosePlayingKeys(KeyboardState& keys) {
@@ -144,6 +147,16 @@ void AutoPlayer::chooseResultKeys(const GameScreen& game, KeyboardState& keys) {
     const ResultInfo& result = game.resultInfo;
     const SelectorInfo& selector = game.selectorInfo;
     bool atRest = result.phase == ResultShown && result.liftStep == 10;
+    if (gamesLeft_ <= 0) {
+        // After the last game: lift the panel, move to the title and confirm it.
+        if (!atRest || pressedLastFrame_ || selector.direction != SlideNone) return;
+        if (!result.lifted) {
+            keys[KeyS] = 1;
+        } else {
+            keys[selector.offset == 0 ? KeyDown : KeyS] = 1;
+        }
+        return;
+    }
     if (selector.offset == 0 && selector.direction == SlideNone) {
         // Held S lifts the panel and confirms the retry once it rests.
         keys[KeyS] = 1;
@@ -158,6 +171,12 @@ void AutoPlayer::observe() {
     int32_t state = mainState->currentScreen == game ? game->state : -1;
     if (lastState_ == StateGameOver && state == StateResult) --gamesLeft_;
     lastState_ = state;
+}
+
+bool AutoPlayer::finished() const {
+    const TitleScreen* title = mainState->titleScreen;
+    return gamesLeft_ <= 0 && title != nullptr && mainState->currentScreen == title &&
+           title->state == TitleMenu && title->menuInfo.phase == MenuActive;
 }
 
 void AutoPlayer::chooseKeys(KeyboardState& keys) {

@@ -1,8 +1,9 @@
 #pragma once
-// A simple automatic player for the harness: it starts games from the title,
-// turns the 2x2 group that makes the biggest group of five or more (else some
-// turn), moves the cursor one cell per key press like a person, confirms the
-// end of each game and retries until it has played its games.
+// A simple automatic player for the harness: it starts a game from the title
+// menu, turns the 2x2 group that makes the biggest group of five or more (else
+// some turn), moves the cursor one cell per key press like a person, confirms
+// the end of each game and retries until it has played its games; after the
+// last one it goes back to the title.
 
 #include <cstdint>
 
@@ -18,8 +19,8 @@ public:
     void chooseKeys(KeyboardState& keys);
     // Counts a game when its end has been confirmed; called after every frame.
     void observe();
-    // Every game has ended (its result panel is shown).
-    bool finished() const { return gamesLeft_ <= 0; }
+    // Every game has ended and the title's menu shows again.
+    bool finished() const;
 
 private:
     struct Turn {

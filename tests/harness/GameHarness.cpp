@@ -4,7 +4,12 @@
 //                   until the next line (up down left right s z v b esc; no key
 //                   releases all); lines "shot FRAME FILE.png" save that frame
 //   --play          start in a live game at once, skipping the title screen
-//   --autoplay N    an automatic player plays N games to their ends
+//   --autoplay N    an automatic player starts N games from the title menu and
+//                   plays them to their ends, then goes back to the title and
+//                   stops once its menu shows
+//   --replay K      a player opens the ranking list, the detail of entry K
+//                   (0 to 19) and its replay; the run stops when that replay's
+//                   game is over (exit 1 when the entry offers no replay)
 //   --frames N      stop after N frames at most
 //   --date Y-M-D-h-m-s  the local date and time the game reads (and seeds from)
 // At the end it prints one line:
@@ -21,10 +26,13 @@
 #include <vector>
 
 #include "AutoPlayer.h"
+#include "TitleKeys.h"
 #include "game/app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "kit/testing/KitTesting.h"
+#include "records/SaveData.h"
+#include "title/TitleScreen.h"
 
 namespace {
 
@@ -43,7 +51,8 @@ struct Options {
     std::vector<Shot> shots;
     bool play = false;
     int32_t autoplayGames = 0;
-    int64_t frames = -1;  // -1: not given
+    int32_t replayEntry = -1;  // -1: no --replay
+    int64_t frames = -1;       // -1: not given
     // A fixed default date, so that every run draws the same seed.
     DateTimeRecord date{2024, 1, 1, 12, 0, 0};
 };
@@ -113,6 +122,12 @@ bool parseOptions(int argc, char** argv, Options& options) {
         } else if (option == "--script") {
             const char* path = value();
             if (path == nullptr || !readScript(path, options)) return fail("--script FILE");
+        } else if (option == "--replay") {
+            const char* text = value();
+            int64_t entry = 0;
+            if (text == nullptr || !parseFrame(text, entry) || entry >= rankingEntryCount)
+                return fail("--replay K (0 to 19)");
+            options.replayEntry = static_cast<int32_t>(entry);
         } else if (option == "--autoplay" || option == "--frames") {
             const char* text = value();
             int64_t number = 0;
@@ -133,6 +148,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             return fail("unknown option " + option);
         }
     }
+    if (options.replayEntry >= 0 && (options.play || options.autoplayGames > 0))
+        return fail("--replay goes through the title: not with --play or --autoplay");
     return true;
 }
 
@@ -141,6 +158,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
 int64_t frameLimit(const Options& options) {
     if (options.frames >= 0) return options.frames;
     if (options.autoplayGames > 0) return int64_t{60} * 60 * 60 * options.autoplayGames;
+    if (options.replayEntry >= 0) return int64_t{60} * 60 * 60;
     int64_t last = 0;
     for (const KeyLine& line : options.keyLines) last = std::max(last, line.frame + 1);
     for (const Shot& shot : options.shots) last = std::max(last, shot.frame + 1);
@@ -212,6 +230,8 @@ int main(int argc, char** argv) {
     if (options.play) startLiveGame();
 
     AutoPlayer autoPlayer(options.autoplayGames);
+    bool replayKeyDown = false;
+    int exitCode = 0;
     FrameLoop loop;
     const int64_t limit = frameLimit(options);
     size_t nextKeyLine = 0;
@@ -224,6 +244,17 @@ int main(int argc, char** argv) {
         KeyboardState keys{};
         for (int key : scriptKeys) keys[key] = 1;
         if (options.autoplayGames > 0) autoPlayer.chooseKeys(keys);
+        if (options.replayEntry >= 0 && mainState->currentScreen == mainState->titleScreen) {
+            const TitleStep step =
+                tapRankingReplay(*mainState->titleScreen, options.replayEntry, replayKeyDown, keys);
+            if (step == TitleStep::NoReplay) {
+                std::fprintf(stderr, "GameHarness: ranking entry %d offers no replay\n",
+                             options.replayEntry);
+                exitCode = 1;
+                break;
+            }
+            replayKeyDown = step == TitleStep::Pressed;
+        }
         setTestKeyboardState(keys.data());
 
         // A pass that ends the loop (Esc, window closed) shows no frame.
@@ -237,8 +268,12 @@ int main(int argc, char** argv) {
             autoPlayer.observe();
             if (autoPlayer.finished()) break;
         }
+        const GameScreen* game = mainState->gameScreen;
+        if (options.replayEntry >= 0 && mainState->currentScreen == game &&
+            game->replayIndex == options.replayEntry && game->state == StateGameOver)
+            break;
     }
     printSummary(frame);
     teardownApplication();
-    return 0;
+    return exitCode;
 }
