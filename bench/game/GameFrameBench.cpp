@@ -1,6 +1,6 @@
 // The play screen on the headless software renderer: one frame at rest, one in
-// the middle of a big erase, and the game's logic alone (graphics off); and the
-// program's start-up to its first shown frame.
+// the middle of a big erase, and the game's logic alone (graphics off); the
+// title screen at its busiest; and the program's start-up to its first shown frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,9 +14,11 @@
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"
 #include "kit/Graphics.h"
+#include "kit/Input.h"
 #include "kit/Kit.h"
 #include "kit/KitLog.h"
 #include "kit/testing/KitTesting.h"
+#include "title/TitleScreen.h"
 
 namespace {
 
@@ -142,5 +144,44 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The title at its busiest: the ranking list scrolling from end to end, with
+// the zoom of a captured frame drawn over it in every frame.
+void BM_TitleFrameScrollingUnderZoom(benchmark::State& state) {
+    BenchRunFolder folder;
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setTestDateTime({2026, 12, 14, 10, 0, 0});
+    KeyboardState keys{};
+    setTestKeyboardState(keys.data());
+    if (!initApplication()) return state.SkipWithError("start-up failed");
+    TitleScreen& title = *mainState->titleScreen;
+    FrameLoop loop;
+    auto hold = [&](int scanCode, int frames) {
+        keys.fill(0);
+        if (scanCode != 0) keys[scanCode] = 1;
+        setTestKeyboardState(keys.data());
+        for (int i = 0; i < frames; ++i) loop.runPass();
+    };
+    // Through the intro and the menu's opening, to Ranking, and the list's opening.
+    hold(0, 210);
+    hold(KeyDown, 1);
+    hold(0, 10);
+    hold(KeyS, 1);
+    hold(0, 177);
+    if (title.rankingListInfo.state != ListBrowse) return state.SkipWithError("no ranking list");
+
+    bool down = true;
+    for (auto _ : state) {
+        const RankingListInfo& list = title.rankingListInfo;
+        if (list.selected == rankingEntryCount - 1) down = false;
+        if (list.selected == 0) down = true;
+        title.menuInfo.zoomInPending = 1;
+        hold(down ? KeyDown : KeyUp, 1);
+    }
+    teardownApplication();
+    clearTestInput();
+}
+BENCHMARK(BM_TitleFrameScrollingUnderZoom)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
