@@ -7,46 +7,11 @@
 #include <algorithm>
 #include <string>
 
-#include "GameFixture.h"
-#include "kit/testing/KitTesting.h"
+#include "PresentationFixture.h"
 
 namespace {
 
-class StatusPanelTest : public GameFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        startGame();
-        ASSERT_TRUE(runUntilPlaying());
-        score = screen->scoreInfo.get();
-    }
-
-    // Whether any pixel of the box differs from the fill colour.
-    static bool boxDrawn(int x, int y, int w, int h) {
-        for (int py = y; py < y + h; ++py) {
-            for (int px = x; px < x + w; ++px) {
-                if (readBackBufferPixel(px, py) != fillColour) return true;
-            }
-        }
-        return false;
-    }
-
-    // The places of a number that were drawn, as '#' (drawn) and '.' (not).
-    static std::string drawnPlaces(int places, int x, int y, int w, int h) {
-        std::string drawn;
-        for (int i = 0; i < places; ++i) drawn += boxDrawn(x + w * i, y, w, h) ? '#' : '.';
-        return drawn;
-    }
-
-    static void fillScreen() {
-        setBlending(BlendNone, 0);
-        setBrightness(255, 255, 255);
-        drawRectangle(0, 0, 640, 480, fillColour, 1);
-    }
-
-    static constexpr uint32_t fillColour = 0xFF00FF;
-    ScoreInfo* score = nullptr;
-};
+using StatusPanelTest = PresentationFixture;
 
 TEST_F(StatusPanelTest, DrainStepsBackByAThirtiethOfTheOldLimitThenTakesTheNewLimit) {
     struct Case {
@@ -286,11 +251,11 @@ TEST_F(StatusPanelTest, NumbersStandRightAlignedAndLeadingZerosAreNotDrawn) {
         score->colourTargets[2] = c.target;
         fillScreen();
         screen->updateStatusPanel();
-        EXPECT_EQ(drawnPlaces(4, 460, 40, 36, 55), c.comboPlaces);
-        EXPECT_EQ(drawnPlaces(9, 460, 120, 16, 28), c.scorePlaces);
-        EXPECT_EQ(drawnPlaces(2, 525, 165, 30, 49), c.levelPlaces);
-        EXPECT_EQ(drawnPlaces(4, 477, 246 + 35 * 2, 15, 18), c.countPlaces);
-        EXPECT_EQ(drawnPlaces(3, 555, 246 + 35 * 2, 15, 18), c.targetPlaces);
+        EXPECT_EQ(drawnBoxes(4, 460, 40, 36, 55), c.comboPlaces);
+        EXPECT_EQ(drawnBoxes(9, 460, 120, 16, 28), c.scorePlaces);
+        EXPECT_EQ(drawnBoxes(2, 525, 165, 30, 49), c.levelPlaces);
+        EXPECT_EQ(drawnBoxes(4, 477, 246 + 35 * 2, 15, 18), c.countPlaces);
+        EXPECT_EQ(drawnBoxes(3, 555, 246 + 35 * 2, 15, 18), c.targetPlaces);
     }
 }
 
