@@ -33,20 +33,21 @@ protected:
         drawRectangle(0, 0, 640, 480, fillColour, 1);
     }
 
-    // Whether any pixel of the box differs from the fill colour.
-    static bool boxDrawn(int x, int y, int w, int h) {
+    // Whether any pixel of the box differs from the ground it was drawn on.
+    static bool boxDrawn(int x, int y, int w, int h, uint32_t ground = fillColour) {
         for (int py = y; py < y + h; ++py) {
             for (int px = x; px < x + w; ++px) {
-                if (readBackBufferPixel(px, py) != fillColour) return true;
+                if (readBackBufferPixel(px, py) != ground) return true;
             }
         }
         return false;
     }
 
     // A row of boxes of one size, as '#' where drawn and '.' where not.
-    static std::string drawnBoxes(int count, int x, int y, int w, int h) {
+    static std::string drawnBoxes(int count, int x, int y, int w, int h,
+                                  uint32_t ground = fillColour) {
         std::string drawn;
-        for (int i = 0; i < count; ++i) drawn += boxDrawn(x + w * i, y, w, h) ? '#' : '.';
+        for (int i = 0; i < count; ++i) drawn += boxDrawn(x + w * i, y, w, h, ground) ? '#' : '.';
         return drawn;
     }
 
