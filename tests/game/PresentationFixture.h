@@ -1,5 +1,5 @@
 #pragma once
-// A live game that has reached StatePlaying, for calling the play screen's
+// A live game that has reached StatePlaying with its zoom over, for calling the play screen's
 // drawing steps one at a time, with probes that tell which parts of the
 // screen a step drew over a known fill colour.
 
@@ -19,6 +19,8 @@ protected:
         if (HasFatalFailure()) return;
         startGame();
         ASSERT_TRUE(runUntilPlaying());
+        // The captured screen has zoomed away.
+        ASSERT_TRUE(runUntil([&] { return screen->zoomCounter == 0; }, 40));
         score = screen->scoreInfo.get();
     }
 
