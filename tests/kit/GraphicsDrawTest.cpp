@@ -299,6 +299,44 @@ TEST_F(GraphicsDrawTest, CaptureCopiesTheBackBufferAsDrawnAndSurvivesPresent) {
     EXPECT_EQ(pixel(119, 119), 0xFF0000u);
 }
 
+TEST_F(GraphicsDrawTest, CaptureIsOpaqueAfterTranslucentDraws) {
+    // Translucent layers over white; the capture drawn back over white gives the same colours.
+    struct Case {
+        const char* what;
+        int layers;
+        uint32_t image;  // 0: grey rectangles instead of an image
+        int blendMode;
+        int opacity;
+    } cases[] = {
+        {"faint image pixels", 200, 0x03808080u, BlendNone, 0},
+        {"half transparent image pixels", 5, 0x80808080u, BlendNone, 0},
+        {"faint opacity", 200, 0xFF808080u, BlendAlpha, 3},
+        {"translucent rectangles", 5, 0, BlendAlpha, 90},
+    };
+    ImageHandle capture = createBlankImage(640, 480, 0);
+    for (const Case& c : cases) {
+        ImageHandle image = c.image != 0 ? solidImage(64, 64, c.image) : -1;
+        fill(0xFFFFFF);
+        setBlending(c.blendMode, c.opacity);
+        for (int i = 0; i < c.layers; ++i) {
+            if (image >= 0)
+                drawImage(0, 0, image, 1);
+            else
+                drawRectangle(0, 0, 64, 64, 0x808080, 1);
+        }
+        uint32_t drawn = pixel(32, 32);
+        ASSERT_EQ(GetDrawScreenGraph(0, 0, 640, 480, capture, 1), 0);
+        fill(0xFFFFFF);
+        drawImage(0, 0, capture, 1);
+        EXPECT_EQ(pixel(32, 32), drawn) << c.what;
+        // Drawn at half opacity it lies halfway between white and the drawn colour.
+        fill(0xFFFFFF);
+        setBlending(BlendAlpha, 128);
+        drawImage(0, 0, capture, 1);
+        EXPECT_TRUE(colourNear(pixel(32, 32), (drawn >> 1 & 0x7F7F7F) + 0x808080)) << c.what;
+    }
+}
+
 TEST_F(GraphicsDrawTest, DrawTargetCanBeABlankImage) {
     ImageHandle canvas = createBlankImage(32, 32, 1);
     ASSERT_EQ(selectDrawTarget(canvas), 0);
