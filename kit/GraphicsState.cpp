@@ -42,6 +42,8 @@ bool startGraphics(SDL_Renderer* renderer, int width, int height) {
 void endGraphics() {
     GraphicsRuntime& g = graphics();
     g.images.clear();
+    if (g.stretchScratch != nullptr) SDL_DestroyTexture(g.stretchScratch);
+    g.stretchScratch = nullptr;
     if (g.backBuffer != nullptr) SDL_DestroyTexture(g.backBuffer);
     g.backBuffer = nullptr;
     g.overlayText.clear();

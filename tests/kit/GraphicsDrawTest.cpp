@@ -92,6 +92,57 @@ TEST_F(GraphicsDrawTest, ClipRectangleBoundsDrawsRightAndBottomExclusive) {
     EXPECT_EQ(pixel(15, 15), 0xFF0000u);
 }
 
+TEST_F(GraphicsDrawTest, ClipCutsAStretchedDrawWithoutChangingIt) {
+    // Each pixel of the image its own colour, some translucent, so any other source
+    // pixel or a lost draw shows.
+    struct Case {
+        const char* what;
+        int size;  // of the square image
+        int x1, y1, x2, y2;
+        int clipX1, clipY1, clipX2, clipY2;
+        int blendMode, opacity, filter;
+    } cases[] = {
+        {"enlarged under a small clip", 64, 100, 100, 300, 250, 150, 130, 170, 140, BlendNone, 0,
+         0},
+        {"tiny image over the screen", 4, 0, 0, 640, 480, 50, 50, 60, 55, BlendNone, 0, 0},
+        {"mirrored", 64, 300, 250, 100, 100, 150, 130, 171, 141, BlendNone, 0, 0},
+        {"shrunk", 64, 13, 17, 50, 40, 20, 20, 31, 33, BlendNone, 0, 0},
+        {"translucent", 8, 7, 9, 333, 222, 41, 61, 97, 83, BlendAlpha, 140, 0},
+        {"off the screen's edge", 16, -50, 400, 250, 530, 0, 430, 90, 480, BlendNone, 0, 0},
+        {"linear", 8, 100, 100, 300, 250, 150, 130, 170, 140, BlendNone, 0, 1},
+    };
+    for (const Case& c : cases) {
+        ImageHandle image = makeImage(c.size, c.size, [&](int x, int y) {
+            uint32_t alpha = (x + y) % 3 == 0 ? 0x80u : 0xFFu;
+            return alpha << 24 | uint32_t(x * 255 / c.size) << 16 |
+                   uint32_t(y * 255 / c.size) << 8 | 0x40u;
+        });
+        auto draw = [&](bool clipped) {
+            fill(0x202020);
+            if (clipped) setClipRect(c.clipX1, c.clipY1, c.clipX2, c.clipY2);
+            setBlending(c.blendMode, c.opacity);
+            setScaleFilter(c.filter);
+            drawImageStretched(c.x1, c.y1, c.x2, c.y2, image, 1);
+            setScaleFilter(0);
+        };
+        draw(false);
+        std::vector<uint32_t> whole;
+        int width = 0, height = 0;
+        ASSERT_TRUE(readBackBuffer(whole, width, height));
+        draw(true);
+        int wrong = 0;
+        for (int y = c.clipY1 - 2; y < c.clipY2 + 2; ++y) {
+            for (int x = c.clipX1 - 2; x < c.clipX2 + 2; ++x) {
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                bool inside = x >= c.clipX1 && x < c.clipX2 && y >= c.clipY1 && y < c.clipY2;
+                uint32_t expected = inside ? whole[y * width + x] & 0xFFFFFF : 0x202020;
+                wrong += pixel(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+}
+
 TEST_F(GraphicsDrawTest, RectanglesTakeExclusiveCornersAndOutlinesAreOnePixelInside) {
     drawRectangle(10, 10, 20, 15, 0xFFFFFF, 1);
     EXPECT_EQ(pixel(10, 10), 0xFFFFFFu);
