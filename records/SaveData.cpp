@@ -6,7 +6,7 @@
 
 #include "kit/SystemCalls.h"
 #include "records/ReplayDataStream.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 
 namespace {
 

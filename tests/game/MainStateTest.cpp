@@ -12,7 +12,7 @@
 #include "kit/Kit.h"
 #include "kit/KitLog.h"
 #include "kit/testing/KitTesting.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "records/SaveData.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
