@@ -9,7 +9,7 @@
 #include <string>
 
 #include "AutoPlayer.h"
-#include "game/app/GameProgram.h"
+#include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "AutoPlayer.h"
-#include "game/app/GameProgram.h"
+#include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "kit/testing/KitTesting.h"
