@@ -1,5 +1,6 @@
 #include <string>
 
+#include "game/shell/DigitText.h"
 #include "game/shell/MainState.h"
 #include "game/shell/PollInput.h"
 #include "game/shell/SoundController.h"
@@ -8,7 +9,6 @@
 #include "kit/SystemCalls.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
-#include "title/DigitField.h"
 #include "title/TitleDrawing.h"
 #include "title/TitlePictures.h"
 #include "title/TitleScreen.h"
@@ -127,11 +127,18 @@ SheetRect nthPicture(SheetRect first, int32_t n) {
     return first;
 }
 
+// A number in the list's digits, right-aligned in its places.
+void drawListNumber(int32_t value, int32_t places, int32_t x, int32_t y) {
+    const SheetRect& digit = firstListDigitPicture;
+    drawDigitRow(value, places, x, y, mainState->titleImage, digit.x, digit.y, digit.w, digit.h);
+}
+
 void drawDetailValue(int32_t line, int32_t value, int32_t xShift) {
     const DetailLine& place = detailLines[line];
-    SheetRect digit = line == detailScoreLine ? firstScoreDigitPicture : firstDetailDigitPicture;
-    digit.y = detailDigitRows[line];
-    drawDigitField(value, place.places, place.x - xShift, place.y, mainState->statusImage, digit);
+    const SheetRect& digit =
+        line == detailScoreLine ? firstScoreDigitPicture : firstDetailDigitPicture;
+    drawDigitRow(value, place.places, place.x - xShift, place.y, mainState->statusImage, digit.x,
+                 detailDigitRows[line], digit.w, digit.h);
 }
 
 }  // namespace
@@ -170,15 +177,10 @@ void TitleScreen::drawRankingRow(int32_t row, int32_t xShift, int32_t yShift) {
     const RankingEntry& entry = mainState->saveData->entries[row];
     const int32_t shift = rankingListInfo.rowOffset[row] + xShift;
     const int32_t y = rowFirstY + rowSpacing * row - yShift;
-    const ImageHandle sheet = mainState->titleImage;
-    drawDigitField(row + 1, rankColumn.places, rankColumn.x - shift, y, sheet,
-                   firstListDigitPicture);
-    drawDigitField(entry.score, scoreColumn.places, scoreColumn.x - shift, y, sheet,
-                   firstListDigitPicture);
-    drawDigitField(entry.level, levelColumn.places, levelColumn.x - shift, y, sheet,
-                   firstListDigitPicture);
-    drawDigitField(uint16_t(entry.maxCombo), comboColumn.places, comboColumn.x - shift, y, sheet,
-                   firstListDigitPicture);
+    drawListNumber(row + 1, rankColumn.places, rankColumn.x - shift, y);
+    drawListNumber(entry.score, scoreColumn.places, scoreColumn.x - shift, y);
+    drawListNumber(entry.level, levelColumn.places, levelColumn.x - shift, y);
+    drawListNumber(uint16_t(entry.maxCombo), comboColumn.places, comboColumn.x - shift, y);
 }
 
 void TitleScreen::drawSelectionBar(int32_t xShift, int32_t alpha) {
