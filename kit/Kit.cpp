@@ -10,7 +10,7 @@
 #include "kit/internal/KitInternal.h"
 #include "kit/internal/KitParts.h"
 #include "kit/internal/KitState.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 
 namespace {
 

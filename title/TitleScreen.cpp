@@ -1,44 +1,73 @@
-// A minimal title screen: its background, and S starts a live game. It stands
-// in until the full title screen (intro, menu, help and ranking list) lands.
 #include "title/TitleScreen.h"
 
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
-#include "game/shell/PollInput.h"
 #include "game/shell/SoundController.h"
 #include "kit/Graphics.h"
+#include "title/TitleDrawing.h"
+#include "title/TitlePictures.h"
 
 namespace {
 
-// S was down at the last frame; a game starts only on a new press. Set on
-// every return, so the S that confirmed the end of a game does not start the next.
-uint8_t startKeyLatch = 0;
+constexpr int32_t screenWidth = 640;
+constexpr int32_t screenHeight = 480;
+
+// The logo's resting place; the zoom starts 100 px beyond it on every side.
+constexpr int32_t introLogoX = 140;
+constexpr int32_t introLogoY = 80;
+constexpr int32_t introStartMargin = 100;
+constexpr int32_t introMarginStep = 10;
+constexpr int32_t introLogoRestFrames = 15;
+// The two text lines close in from y 73 and 135 to y 90 and 127.
+constexpr int32_t introLineX = 201;
+constexpr int32_t introLineAStartY = 73;
+constexpr int32_t introLineBStartY = 135;
+constexpr int32_t introLineAY = 90;
+constexpr int32_t introLineBY = 127;
+constexpr int32_t introTextSteps = 17;
+constexpr int32_t introTextAlphaStep = 15;
+constexpr int32_t introTextStandFrames = 95;
+constexpr int32_t introFadeStep = 10;
+
+constexpr int32_t zoomLastStep = 70;
+constexpr int32_t zoomStep = 2;
+constexpr int32_t zoomAlphaPerStep = 4;
+
+void drawIntroLines(int32_t lineAY, int32_t lineBY) {
+    drawPicture(introLineX, lineAY, titleLineAPicture, mainState->titleImage);
+    drawPicture(introLineX, lineBY, titleLineBPicture, mainState->titleImage);
+}
 
 }  // namespace
 
-TitleScreen::TitleScreen() = default;
-TitleScreen::~TitleScreen() = default;
-
 void TitleScreen::updateFrame() {
-    KeyboardState keys{};
-    pollInput(keys);
-    bool startPressed = keys[KeyS] && startKeyLatch == 0;
-    startKeyLatch = keys[KeyS] ? 1 : 0;
-    if (startPressed) {
-        // The hand-over: capture the frame shown last, then the play screen takes over.
-        captureScreen();
-        GameScreen* game = mainState->gameScreen;
-        game->replayIndex = -1;
-        mainState->currentScreen = game;
-        game->enter();
-        return;
-    }
+    // The screen is never cleared: the background covers it.
     drawImage(0, 0, mainState->titleBackImage, 1);
+    switch (state) {
+        case TitleIntro:
+            updateIntro();
+            break;
+        case TitleMenu:
+            setBrightness(255, 255, 255);
+            updateMenu();
+            if (menuInfo.zoomInPending) drawZoomTransition();
+            break;
+        case TitleHelp:
+            updateHelp();
+            break;
+        case TitleRanking:
+            setBrightness(255, 255, 255);
+            updateRanking();
+            break;
+        default:
+            break;
+    }
 }
 
 void TitleScreen::enter() {
     state = TitleMenu;
-    startKeyLatch = 1;
+    zoomCounter = 0;
+    replayEntry = -1;
     mainState->soundController->playBgm(BgmTitle);
 }
 
@@ -48,8 +77,100 @@ void TitleScreen::takeOverFromGame(bool afterReplay) {
         enter();
         return;
     }
+    // Back on the list the replay was started from; replayEntry still names its entry.
     state = TitleRanking;
     zoomCounter = 0;
-    startKeyLatch = 1;
     mainState->soundController->playBgm(BgmTitle);
+}
+
+void TitleScreen::updateIntro() {
+    const ImageHandle logo = mainState->logoImage;
+    switch (introPhase) {
+        case IntroLogoZoom: {
+            const int32_t margin = introValue;
+            setBlending(BlendAlpha, 255 - 2 * margin);
+            drawImageStretched(introLogoX - margin, introLogoY - margin,
+                               introLogoX + logoPicture.w + margin,
+                               introLogoY + logoPicture.h + margin, logo, 1);
+            setBlending(BlendNone, 0);
+            if (margin > 0) {
+                introValue -= introMarginStep;
+                ++introFrame;
+            } else if (introFrame > introLogoRestFrames) {
+                introValue = 0;
+                introFrame = 0;
+                introPhase = IntroTextIn;
+            } else {
+                ++introFrame;
+            }
+            break;
+        }
+        case IntroTextIn: {
+            const int32_t textStep = introValue;
+            drawImage(introLogoX, introLogoY, logo, 1);
+            setBlending(BlendAlpha, introTextAlphaStep * textStep);
+            drawIntroLines(introLineAStartY + textStep, introLineBStartY - textStep / 2);
+            setBlending(BlendNone, 0);
+            if (textStep < introTextSteps) {
+                ++introValue;
+                ++introFrame;
+            } else if (introFrame > introTextStandFrames) {
+                introFrame = 0;
+                introValue = 255;
+                introPhase = IntroFadeOut;
+            } else {
+                ++introFrame;
+            }
+            break;
+        }
+        case IntroFadeOut: {
+            const int32_t alpha = introValue;
+            setBlending(BlendAlpha, alpha);
+            drawImage(introLogoX, introLogoY, logo, 1);
+            drawIntroLines(introLineAY, introLineBY);
+            setBlending(BlendNone, 0);
+            if (alpha > 0) {
+                introValue -= introFadeStep;
+            } else {
+                // The last frame draws at -5, invisible once clamped, and opens the menu.
+                state = TitleMenu;
+                mainState->soundController->playBgm(BgmTitle);
+            }
+            ++introFrame;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void TitleScreen::drawZoomTransition() {
+    const int32_t n = zoomCounter;
+    setScaleFilter(1);
+    // The last four steps pass negative alphas, which the kit clamps to invisible.
+    setBlending(BlendAlpha, 255 - zoomAlphaPerStep * n);
+    drawImageStretched(-n, -n, screenWidth + n, screenHeight + n, mainState->captureImage, 1);
+    setBlending(BlendNone, 0);
+    setScaleFilter(0);
+    if (n < zoomLastStep) {
+        zoomCounter += zoomStep;
+    } else {
+        zoomCounter = 0;
+        menuInfo.zoomInPending = 0;
+    }
+}
+
+void TitleScreen::handOverToGame(int32_t replayIndex) {
+    // The frame drawn so far is what the play screen zooms away.
+    captureScreen();
+    mainState->gameScreen->replayIndex = replayIndex;
+    mainState->currentScreen = mainState->gameScreen;
+    mainState->gameScreen->enter();
+    // When the title is current again its menu slides in afresh, and a list
+    // that started a replay runs again from its opening.
+    menuInfo.reset();
+    if (replayIndex >= 0) rankingListInfo.reset();
+    // Set after the reset, so that this frame's zoom test already runs a
+    // step: at n 0 it draws the capture over itself, unchanged.
+    menuInfo.zoomInPending = 1;
 }

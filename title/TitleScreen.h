@@ -1,10 +1,14 @@
 #pragma once
-// The title screen: intro, menu, help page and ranking list.
+// The title screen: the intro shown once at start-up, the main menu, the help
+// page and the ranking list, with the zoom that fades a captured frame away
+// over it and the hand-over to the play screen.
 
 #include <cstdint>
 
 #include "game/shell/ScreenBase.h"
 #include "game/shell/TitleEntrance.h"
+#include "title/MenuInfo.h"
+#include "title/RankingListInfo.h"
 
 enum TitleState : int32_t {
     TitleIntro = 1,
@@ -13,15 +17,63 @@ enum TitleState : int32_t {
     TitleRanking = 4,
 };
 
+enum IntroPhase : int32_t {
+    IntroLogoZoom = 0,
+    IntroTextIn = 1,
+    IntroFadeOut = 2,
+};
+
 class TitleScreen : public ScreenBase, public TitleEntrance {
 public:
-    TitleScreen();
-    ~TitleScreen() override;
+    TitleScreen() = default;
+    ~TitleScreen() override = default;
 
+    // Draws the background, then runs the current page.
     void updateFrame() override;
+    // The menu after a live game, with the title music.
     void enter() override;
     void takeOverFromGame(bool afterReplay) override;
 
+    // Intro, zoom and hand-over.
+    void updateIntro();
+    void drawZoomTransition();
+    // Hands over to the play screen: a live game with -1, else that ranking entry's replay.
+    void handOverToGame(int32_t replayIndex);
+
+    // Menu and help page.
+    void updateMenu();
+    void handleMenuInput();
+    void drawMenuLeaving(TitleMenuItem chosen);
+    void updateHelp();
+    void handleHelpInput();
+
+    // Ranking list.
+    void updateRanking();
+    void handleRankingInput();
+    void drawRankingHeaders(int32_t xOffset);
+
     int32_t state = TitleIntro;
-    int32_t zoomCounter = 0;
+    int32_t introFrame = 0;
+    // The logo's margin, the text step or the alpha, by intro phase.
+    int32_t introValue = 100;
+    int32_t introPhase = IntroLogoZoom;
+    MenuInfo menuInfo;
+    HelpInfo helpInfo;
+    RankingListInfo rankingListInfo;
+    MenuLeaveInfo menuLeaveInfo;
+    int32_t zoomCounter = 0;  // the zoom's step, 0 to 70 by 2
+    // The ranking entry last opened in the list, whose replay a start plays.
+    int32_t replayEntry = -1;
+
+private:
+    void drawMenuSlideIn();
+    void drawMenuFadeIn();
+    void updateMenuActive();
+    void drawHelpPage(int32_t alpha);
+
+    void drawRankingRow(int32_t row, int32_t xShift, int32_t yShift);
+    void drawSelectionBar(int32_t xShift, int32_t alpha);
+    void drawDetailPanel();
+    void stepSelectionMove();
+    void openDetail();
 };

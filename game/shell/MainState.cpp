@@ -5,8 +5,8 @@
 #include "game/shell/SoundController.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
-#include "records/Random.h"
-#include "tools/AssetLayout.h"
+#include "random/Random.h"
+#include "layout/AssetLayout.h"
 
 MainState* mainState = nullptr;
 
@@ -20,7 +20,7 @@ constexpr int effectCount = 10;
 
 // Cuts a picture out of its sheet at its rectangle in the shared table of pictures.
 ImageHandle derivePicture(const char* name, ImageHandle sheet) {
-    const tools::AssetRect& rect = tools::findAssetRect(name);
+    const layout::AssetRect& rect = layout::findAssetRect(name);
     return deriveSubImage(rect.x, rect.y, rect.w, rect.h, sheet);
 }
 

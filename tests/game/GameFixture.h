@@ -17,6 +17,7 @@
 #include "game/shell/TitleEntrance.h"
 #include "kit/Graphics.h"
 #include "kit/Kit.h"
+#include "kit/KitLog.h"
 #include "kit/testing/KitTesting.h"
 #include "support/TempFolder.h"
 
@@ -32,6 +33,9 @@ public:
 
 class GameFixture : public ::testing::Test {
 protected:
+    // Without graphics the same game runs its logic alone, fast enough for whole games.
+    explicit GameFixture(bool graphics = true) : graphics_(graphics) {}
+
     void SetUp() override {
         const char* runDir = std::getenv("TILEFALL_RUN_DIR");
         ASSERT_NE(runDir, nullptr);
@@ -40,8 +44,9 @@ protected:
         ChangeWindowMode(1);
         setWindowTitle(("game test " + std::to_string(::getpid())).c_str());
         setLogFileEnabled(0);
+        disableGraphics(graphics_ ? 0 : 1);
         ASSERT_EQ(initKit(), 0);
-        ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
+        if (graphics_) ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
         setTestDateTime({2026, 12, 14, 10, 0, 0});
         setTestKeyboardState(keys_.data());
         mainState = new MainState();
@@ -56,6 +61,7 @@ protected:
         delete mainState;
         mainState = nullptr;
         shutdownKit();
+        disableGraphics(0);
         clearTestInput();
         clearTestDateTime();
     }
@@ -100,5 +106,6 @@ protected:
     GameScreen* screen = nullptr;
 
 private:
+    bool graphics_;
     std::array<uint8_t, 256> keys_{};
 };

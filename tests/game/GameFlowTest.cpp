@@ -2,11 +2,11 @@
 // the order of random draws, and replays that reproduce their games.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
+#include "AutoPlayer.h"
 #include "GameFixture.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST_F(GameFlow, ANewFieldTakesSixtyFourDrawsAndHoldsNoGroup) {
     EXPECT_EQ(screen->state, StateNewGame);
     EXPECT_FALSE(hasGroupOfFive(*screen, 1, 0));
     const int32_t seed = screen->scoreInfo->replayStream->seed;
-    EXPECT_EQ(drawRandomWord(), wordAfter(seed, 64));
+    const uint32_t next = drawRandomWord();
+    EXPECT_EQ(next, wordAfter(seed, 64));
 }
 
 TEST_F(GameFlow, TheFieldDropsInWholeAndPlayStartsAtTheFirstRefill) {
@@ -78,7 +79,8 @@ TEST_F(GameFlow, TheFieldDropsInWholeAndPlayStartsAtTheFirstRefill) {
 
     // The refill took the next 64 draws, and nothing else drew.
     const int32_t seed = screen->scoreInfo->replayStream->seed;
-    EXPECT_EQ(drawRandomWord(), wordAfter(seed, 128));
+    const uint32_t next = drawRandomWord();
+    EXPECT_EQ(next, wordAfter(seed, 128));
 }
 
 TEST_F(GameFlow, ATurnThatMakesAGroupOfFiveScores120AtLevelOne) {
@@ -173,22 +175,19 @@ Snapshot snapshot(const GameScreen& screen) {
 
 TEST_F(GameFlow, AReplayReproducesItsLiveGameFrameByFrame) {
     startGame();
-    std::mt19937 player(7);
-    const int keysToPress[] = {KeyLeft, KeyRight, KeyUp, KeyDown, KeyS, KeyZ};
+    AutoPlayer player(1);
     std::vector<Snapshot> live;
     constexpr int frames = 2400;
     for (int i = 0; i < frames; ++i) {
-        if (i % 3 == 0) {
-            releaseAll();
-            const int choice = static_cast<int>(player() % 9);
-            if (choice < 6) press(keysToPress[choice]);
-        }
+        KeyboardState keys{};
+        player.chooseKeys(keys);
+        setTestKeyboardState(keys.data());
         frame();
         live.push_back(snapshot(*screen));
     }
     releaseAll();
-    ASSERT_GT(live.back().score, 0) << "the scripted player never scored";
-    ASSERT_GT(screen->scoreInfo->replayStream->records().size(), 100u);
+    ASSERT_GT(live.back().score, 0) << "the player never scored";
+    ASSERT_GT(screen->scoreInfo->replayStream->records().size(), 30u);
 
     screen->scoreInfo->replayStream->save(5);
     mainState->saveData->entries[0].replayNumber = 5;

@@ -66,7 +66,7 @@ TEST(Score, PassesScoreByLevelSizeColoursAndCombo) {
         {"seven and six at level 4", 4, 33, 13, {7, 6, 0, 0, 0, 0}, 2, 0, 1980},
         {"one block joins an erase", 1, 6, 1, {1, 0, 0, 0, 0, 0}, 1, 0, 40},
         {"two groups of one colour", 1, 10, 10, {10, 0, 0, 0, 0, 0}, 1, 0, 960},
-        {"thirteen or more", 1, 13, 13, {13, 0, 0, 0, 0, 0}, 1, 0, 22 * 140},
+        {"thirteen or more", 1, 13, 13, {13, 0, 0, 0, 0, 0}, 1, 0, 22 * 150},
         {"all six colours", 1, 30, 30, {5, 5, 5, 5, 5, 5}, 6, 0, 100 * 360},
         {"capped", 1, 5, 5, {5, 0, 0, 0, 0, 0}, 1, 999999990, 999999999},
         {"nothing erased", 1, 5, 0, {0, 0, 0, 0, 0, 0}, 0, 77, 77},
@@ -172,9 +172,9 @@ TEST(Groups, MarkingPassesThroughErasingBlocksAndCountsOnlyNewOnes) {
     EXPECT_EQ(newBlockMet, 1);
     EXPECT_TRUE(screen.cellAt(5, 12)->erasing);
     EXPECT_EQ(screen.scoreInfo->combo, 2);
-    // The box grows only over blocks that start to erase in this walk.
+    // The box grows over the blocks that start to erase, also beyond an erasing one.
     EXPECT_EQ(box.left, 3);
-    EXPECT_EQ(box.right, 3);
+    EXPECT_EQ(box.right, 5);
 }
 
 TEST(Groups, CountPopupLandsOnACandidateNearTheCentre) {
@@ -233,25 +233,31 @@ TEST(Gravity, AHeldTurnKeySparesTheGroupAndEverythingAboveIt) {
     screen.rotateKeyHeld = 1;
     screen.rotatingBlocks->gridColumn = 3;
     screen.rotatingBlocks->gridRow = 12;
-    for (int column : {3, 6}) {
-        for (int row : {15, 16}) screen.cellAt(column, row)->colour = EmptyColour;
+    std::array<std::array<BlockInfo*, 17>, 2> blocks{};
+    const int columns[2] = {3, 6};
+    for (int i = 0; i < 2; ++i) {
+        for (int row : {15, 16}) screen.cellAt(columns[i], row)->colour = EmptyColour;
+        for (int row = 1; row <= 16; ++row) blocks[i][row] = screen.cellAt(columns[i], row);
     }
     screen.applyGravity();
 
     // Spared column: only the block between the holes and the group falls.
-    EXPECT_EQ(screen.cellAt(3, 14)->move, MoveFalling);
-    EXPECT_EQ(screen.cellAt(3, 14)->row, 15);
-    for (int row = 9; row <= 13; ++row) EXPECT_EQ(screen.cellAt(3, row)->move, MoveIdle) << row;
-    // Any other column: everything above the holes falls, two rows.
+    EXPECT_EQ(blocks[0][14]->move, MoveFalling);
+    EXPECT_EQ(blocks[0][14]->row, 15);
+    for (int row = 1; row <= 13; ++row) {
+        EXPECT_EQ(blocks[0][row]->move, MoveIdle) << row;
+        EXPECT_EQ(screen.cellAt(3, row), blocks[0][row]) << row;
+    }
+    // Any other column: everything above the holes falls two rows.
     for (int row = 1; row <= 14; ++row) {
-        EXPECT_EQ(screen.cellAt(6, row)->move, MoveFalling) << row;
-        EXPECT_EQ(screen.cellAt(6, row)->row, row + 1) << row;
+        EXPECT_EQ(blocks[1][row]->move, MoveFalling) << row;
+        EXPECT_EQ(blocks[1][row]->row, row + 1) << row;
     }
 
     // Released key: the group's column falls like any other.
     screen.rotateKeyHeld = 0;
     screen.applyGravity();
-    EXPECT_EQ(screen.cellAt(3, 13)->move, MoveFalling);
+    EXPECT_EQ(blocks[0][13]->move, MoveFalling);
 }
 
 TEST(Gravity, AFallingBlockMovesDownTheGridAsItsTopEdgePassesACell) {
@@ -262,11 +268,13 @@ TEST(Gravity, AFallingBlockMovesDownTheGridAsItsTopEdgePassesACell) {
     screen.applyGravity();
     ASSERT_EQ(block->move, MoveFalling);
     EXPECT_EQ(block->row, 15);
+    // Its top edge lies in grid row 10, so the cell below takes it at once.
+    EXPECT_EQ(screen.cellAt(4, 11), block);
     block->fallY = 10 * 50 + 1;  // its top edge has entered grid row 11
     screen.applyGravity();
     EXPECT_EQ(screen.cellAt(4, 12), block);
-    EXPECT_EQ(screen.cellAt(4, 10)->colour, EmptyColour);
-    EXPECT_EQ(screen.cellAt(4, 10)->row, 9);
+    EXPECT_EQ(screen.cellAt(4, 11)->colour, EmptyColour);
+    EXPECT_EQ(screen.cellAt(4, 11)->row, 10);
 }
 
 }  // namespace

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "AutoPlayer.h"
-#include "game/app/GameProgram.h"
+#include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
-#include "kit/KitTesting.h"
+#include "kit/testing/KitTesting.h"
 
 namespace {
 
@@ -226,13 +226,13 @@ int main(int argc, char** argv) {
         if (options.autoplayGames > 0) autoPlayer.chooseKeys(keys);
         setTestKeyboardState(keys.data());
 
-        bool goOn = loop.runPass();
-        ++frame;
+        // A pass that ends the loop (Esc, window closed) shows no frame.
+        if (!loop.runPass()) break;
         for (const Shot& shot : options.shots) {
-            if (shot.frame == frame - 1 && !saveBackBufferPng(shot.path.c_str()))
+            if (shot.frame == frame && !saveBackBufferPng(shot.path.c_str()))
                 std::fprintf(stderr, "GameHarness: cannot write %s\n", shot.path.c_str());
         }
-        if (!goOn) break;
+        ++frame;
         if (options.autoplayGames > 0) {
             autoPlayer.observe();
             if (autoPlayer.finished()) break;

@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "kit/Graphics.h"
 #include "kit/Kit.h"
+#include "kit/KitTime.h"
 #include "kit/internal/WindowClassLock.h"
 #include "kit/testing/KitTesting.h"
 #include "support/PngWriter.h"
@@ -88,19 +88,19 @@ std::string runWindowScenario(const std::string& title, const std::string& path)
 
     CHECK_OR_RETURN(selectDrawTarget(BackBufferTarget) == 0);
     printOverlayText("FPS: %d", 60);
-    constexpr int frames = 40;
-    auto lastFramesStart = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < frames; ++frame) {
+    // Frames are held to 60 a second whether or not the presents wait. Counted against the
+    // kit's clock over half a second: 30 frames, or fewer on a loaded machine, never many more
+    // (an unpaced present under Xvfb comes back in well under a millisecond).
+    constexpr int measured = 500;
+    int frames = 0;
+    for (int start = readMillisecondClock(); readMillisecondClock() - start < measured; ++frames) {
         CHECK_OR_RETURN(pumpMessages() == 0);
         drawRectangle(0, 0, 640, 480, 0x203040, 1);
-        drawRectangle(100 + frame, 100, 200 + frame, 200, 0xFF8000, 1);
+        drawRectangle(100 + frames, 100, 200 + frames, 200, 0xFF8000, 1);
         presentFrame();
-        if (frame == frames - 17) lastFramesStart = std::chrono::steady_clock::now();
     }
-    // Once measured, frames are held to 60 a second whether or not the presents wait.
-    auto lastFrames = std::chrono::steady_clock::now() - lastFramesStart;
-    CHECK_OR_RETURN(lastFrames >= std::chrono::milliseconds(16 * 15));
-    CHECK_OR_RETURN(lastFrames < std::chrono::milliseconds(16 * 16 * 3));
+    CHECK_OR_RETURN(frames >= 1);
+    CHECK_OR_RETURN(frames <= 30 * 3 / 2);
     CHECK_OR_RETURN(saveBackBufferPng(path.c_str()));
     CHECK_OR_RETURN(shutdownKit() == 0);
     return "";
@@ -138,7 +138,7 @@ TEST(WindowXvfbTest, RealWindowDrawsPacesAndHoldsItsClass) {
     int shotWidth = 0, shotHeight = 0;
     std::vector<uint32_t> shot = pngwriter::readPngFile(path, shotWidth, shotHeight);
     ASSERT_EQ(shotWidth * shotHeight, 640 * 480);
-    EXPECT_EQ(shot[150 * 640 + 150 + 39] & 0xFFFFFF, 0xFF8000u);
+    EXPECT_EQ(shot[150 * 640 + 199] & 0xFFFFFF, 0xFF8000u);
     EXPECT_EQ(shot[10 * 640 + 10] & 0xFFFFFF, 0x203040u);
     ::unlink(path.c_str());
 }
