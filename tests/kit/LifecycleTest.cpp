@@ -86,6 +86,7 @@ TEST(LifecycleTest, WithoutGraphicsOnlyTheJoypadAndTimeRun) {
     EXPECT_EQ(selectDrawTarget(BackBufferTarget), -1);
     EXPECT_EQ(loadImageFile("x.png", 0), -1);
     EXPECT_EQ(presentFrame(), -1);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0u);
     EXPECT_EQ(shutdownKit(), 0);
     disableGraphics(0);
     adoptWindow(nullptr);
