@@ -10,7 +10,7 @@
 #include "keyconfig/GtkDialogWindow.h"
 #include "keyconfig/keyConfigDlg.h"
 #include "kit/Input.h"
-#include "kit/KitTesting.h"
+#include "kit/testing/KitTesting.h"
 #include "support/PngWriter.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"

@@ -10,7 +10,7 @@
 
 #include "keyconfig/keyConfigDlg.h"
 #include "kit/Input.h"
-#include "kit/KitTesting.h"
+#include "kit/testing/KitTesting.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
 #include "tests/keyconfig/TestDialogWindow.h"

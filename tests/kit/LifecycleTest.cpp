@@ -1,3 +1,5 @@
+// SDL itself tells whether the kit opened its video or audio subsystem.
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
