@@ -49,6 +49,63 @@ SDL_Color prepareShapeColour(RgbColour colour) {
     return c;
 }
 
+// A target texture of the given size for stretched draws that the clip cuts; null on failure.
+SDL_Texture* stretchScratch(int width, int height) {
+    GraphicsRuntime& g = graphics();
+    int w = 0, h = 0;
+    if (g.stretchScratch != nullptr &&
+        (SDL_QueryTexture(g.stretchScratch, nullptr, nullptr, &w, &h) != 0 || w != width ||
+         h != height)) {
+        SDL_DestroyTexture(g.stretchScratch);
+        g.stretchScratch = nullptr;
+    }
+    if (g.stretchScratch == nullptr)
+        g.stretchScratch = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, width, height);
+    return g.stretchScratch;
+}
+
+// SDL cuts a scaled draw to the clip by scaling the source rectangle down to whole pixels, which
+// takes neighbouring source pixels or drops the draw. Where the clip cuts the destination, the
+// draw is made whole on a scratch texture of the target's size, and the visible part is copied
+// unscaled, with the drawing state's blending.
+int copyStretched(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& destination,
+                  SDL_RendererFlip flip) {
+    const DrawingState& state = graphics().state;
+    SDL_Texture* target = textureOfTarget(state.target);
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_QueryTexture(target, nullptr, nullptr, &bounds.w, &bounds.h);
+    SDL_Rect shown, visible;
+    if (!SDL_IntersectRect(&destination, &bounds, &shown)) return 0;
+    if (!SDL_IntersectRect(&shown, &state.clip, &visible)) return 0;
+    SDL_Renderer* r = renderer();
+    if (SDL_RectEquals(&shown, &visible))
+        return SDL_RenderCopyEx(r, texture, &source, &destination, 0.0, nullptr, flip) == 0 ? 0
+                                                                                            : -1;
+
+    SDL_Texture* scratch = stretchScratch(bounds.w, bounds.h);
+    if (scratch == nullptr) return -1;
+    // The image's own pixels, alpha included, brightened but not yet blended.
+    SDL_BlendMode blending;
+    Uint8 opacity;
+    SDL_GetTextureBlendMode(texture, &blending);
+    SDL_GetTextureAlphaMod(texture, &opacity);
+    SDL_SetRenderTarget(r, scratch);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderFillRect(r, &visible);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(texture, 255);
+    int result = SDL_RenderCopyEx(r, texture, &source, &destination, 0.0, nullptr, flip);
+    SDL_SetTextureBlendMode(texture, blending);
+    SDL_SetTextureAlphaMod(texture, opacity);
+    applyDrawTarget();
+    if (result != 0) return -1;
+    SDL_SetTextureBlendMode(scratch, blending);
+    SDL_SetTextureAlphaMod(scratch, opacity);
+    return SDL_RenderCopy(r, scratch, &visible, &visible) == 0 ? 0 : -1;
+}
+
 }  // namespace
 
 int drawImage(int x, int y, ImageHandle image, int transparent) {
@@ -87,10 +144,7 @@ int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int tr
     int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
     SDL_Rect destination{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
     SDL_Texture* texture = prepareTexture(*entry, transparent);
-    int result = flip ? SDL_RenderCopyEx(renderer(), texture, &entry->rect, &destination, 0.0,
-                                         nullptr, static_cast<SDL_RendererFlip>(flip))
-                      : SDL_RenderCopy(renderer(), texture, &entry->rect, &destination);
-    return result == 0 ? 0 : -1;
+    return copyStretched(texture, entry->rect, destination, static_cast<SDL_RendererFlip>(flip));
 }
 
 int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image, int transparent,

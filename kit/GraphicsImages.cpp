@@ -44,7 +44,7 @@ ImageHandle loadImageFile(const char* path, int) {
     SDL_Texture* texture = SDL_CreateTexture(kitRuntime().renderer, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (texture == nullptr ||
-        SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4) != 0) {
+        SDL_UpdateTexture(texture, nullptr, image.pixels.get(), image.width * 4) != 0) {
         logImageError(path, SDL_GetError());
         if (texture != nullptr) SDL_DestroyTexture(texture);
         return -1;

@@ -23,7 +23,9 @@ bool startGraphics(SDL_Renderer* renderer, int width, int height) {
     g.width = width;
     g.height = height;
     g.state.clip = SDL_Rect{0, 0, width, height};
-    g.backBuffer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+    // A format without alpha: SDL's blenders lower the destination's alpha a little with every
+    // translucent draw, and a capture that copied it would lose colour when drawn back.
+    g.backBuffer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                      width, height);
     if (g.backBuffer == nullptr) return false;
     // Read only by opaque copies (presentation and screen captures).
@@ -40,6 +42,8 @@ bool startGraphics(SDL_Renderer* renderer, int width, int height) {
 void endGraphics() {
     GraphicsRuntime& g = graphics();
     g.images.clear();
+    if (g.stretchScratch != nullptr) SDL_DestroyTexture(g.stretchScratch);
+    g.stretchScratch = nullptr;
     if (g.backBuffer != nullptr) SDL_DestroyTexture(g.backBuffer);
     g.backBuffer = nullptr;
     g.overlayText.clear();

@@ -2,9 +2,11 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -50,10 +52,10 @@ bool decodePng(const uint8_t* bytes, size_t size, DecodedImage& image, std::stri
     ByteReader reader{bytes, size, 0};
     // Kept outside the jump's reach: the rows must survive a longjmp to be freed.
     std::vector<png_bytep> rows;
-    std::vector<uint8_t> rgba;
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         error = errorText.text[0] ? errorText.text : "damaged PNG";
         png_destroy_read_struct(&png, &info, nullptr);
+        image.pixels.reset();
         return false;
     }
     png_set_read_fn(png, &reader, readBytes);
@@ -70,27 +72,30 @@ bool decodePng(const uint8_t* bytes, size_t size, DecodedImage& image, std::stri
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    // Rows land straight in the pixel words: their bytes in memory order make 0xAARRGGBB.
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    } else {
+        png_set_swap_alpha(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "bad format");
 
-    rgba.resize(static_cast<size_t>(width) * height * 4);
+    // The one buffer, left uninitialised: a file that declares a large picture and then
+    // fails costs no more than the rows it really held.
+    image.pixels = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width) * height);
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = rgba.data() + static_cast<size_t>(y) * width * 4;
+        rows[y] = reinterpret_cast<png_bytep>(image.pixels.get() + static_cast<size_t>(y) * width);
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
 
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
-    image.pixels.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint8_t* p = &rgba[i * 4];
-        image.pixels[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) |
-                          uint32_t{p[2]};
-    }
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include "kit/internal/KitInternal.h"
 #include "kit/internal/KitParts.h"
 #include "kit/internal/KitState.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 
 namespace {
 
@@ -129,7 +129,10 @@ int initKit() {
     openJoypads();
     startKitFiles();
     seedRandom(readMillisecondClock() & 0x7FFFFFFF);
-    if (openAudio() != 0) kitLog("initKit: no audio device, sound is silent\n");
+    // Without graphics the kit only reads the joypad: an open device would stream
+    // silence for nothing (and keep the desktop's sound server busy).
+    if (!settings.graphicsDisabled && openAudio() != 0)
+        kitLog("initKit: no audio device, sound is silent\n");
     return 0;
 }
 

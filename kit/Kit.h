@@ -12,7 +12,7 @@ int setIconResource(int resourceId);
 int configureScreen(int width, int height, int colourDepth, int refreshRate);
 // 1 (the default): presentFrame waits for the vertical blank; 0: it does not.
 int setVsyncWait(int enabled);
-// 1: initKit opens no window and draws nothing (joypad, sound and time only).
+// 1: initKit opens no window and no audio device (joypad and time only).
 int disableGraphics(int disabled);
 // A window of another toolkit that the kit runs on instead of its own (with graphics off).
 int adoptWindow(void* window);

@@ -25,6 +25,8 @@ size_t readBytes(void* buffer, size_t size, size_t count, void* source) {
     if (size == 0) return 0;
     size_t left = state->bytes.size() - state->position;
     size_t elements = std::min(count, left / size);
+    // An empty file has no buffer at all: memcpy must not see its null pointer.
+    if (elements == 0) return 0;
     std::memcpy(buffer, state->bytes.data() + state->position, elements * size);
     state->position += elements * size;
     return elements;

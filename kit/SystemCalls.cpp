@@ -1,12 +1,14 @@
 #include "kit/SystemCalls.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -62,19 +64,59 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// A write past the file-size limit must fail with an error that the caller sees, not end the
+// program with SIGXFSZ and leave the temporary file behind. A handler of the program's own stays.
+void ignoreFileSizeSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGXFSZ, SIG_IGN);
+    });
+}
+
 }  // namespace
+
+std::FILE* openRegularFile(const char* path) {
+    if (path == nullptr) return nullptr;
+    // Non-blocking, so that a pipe in the file's place cannot hold the program up.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    std::FILE* stream = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) stream = ::fdopen(fd, "rb");
+    if (stream == nullptr) ::close(fd);
+    return stream;
+}
 
 bool writeFileAtomically(const char* path, const void* data, size_t size) {
     if (path == nullptr) return false;
+    ignoreFileSizeSignal();
     std::string target(path);
+    // The old file is replaced only where it could be written in place: a folder in its place, or
+    // a file the user made read-only (even where root could write it anyway), stays as it is.
+    struct stat old;
+    bool exists = ::stat(path, &old) == 0;
+    if (!exists && errno != ENOENT) return false;
+    if (exists) {
+        if (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return false;
+        int probe = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) return false;
+        ::close(probe);
+    }
     std::string pattern = target + ".XXXXXX";
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
-    // mkstemp creates 0600; give the file the usual permissions of a new file.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // mkstemp creates 0600: the new file takes the old one's permissions, or those of a new file.
+    mode_t mode = old.st_mode & 07777;
+    if (!exists) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(pattern.c_str(), target.c_str()) == 0) {
         syncFolder(folderOf(target));

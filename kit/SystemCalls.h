@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Shows a modal error message box (UTF-8). Without a display the message goes to
 // standard error and the program goes on.
@@ -15,8 +16,14 @@ bool fileExists(const char* path);
 void sleepMilliseconds(int milliseconds);
 // Milliseconds of a monotonic clock, wrapping like a 32-bit timer.
 uint32_t readSystemMilliseconds();
+// Opens a file for binary reading; null when it is missing or unreadable, or is no plain file
+// (a folder in its place).
+std::FILE* openRegularFile(const char* path);
 // Writes `size` bytes as the whole new content of `path`: the bytes go to a
 // temporary file in the same folder, are flushed to disk and renamed over the
 // old file, so that a failure at any moment leaves either the old file or the
-// new one. False (and the old file untouched) when any step fails.
+// new one. The new file keeps the old one's permissions. False, and nothing written, when the
+// old file cannot be opened for writing (read-only, or a folder in its place); false, and the
+// old file untouched, when any step fails (also a write cut by the file-size limit, whose
+// signal is ignored from the first call on).
 bool writeFileAtomically(const char* path, const void* data, size_t size);

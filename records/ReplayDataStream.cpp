@@ -66,7 +66,7 @@ LoadResult ReplayDataStream::load(int32_t number) {
     loadedNumber = -1;
     readPosition_ = 0;
 
-    std::FILE* stream = std::fopen(replayFilePath(number).c_str(), "rb");
+    std::FILE* stream = openRegularFile(replayFilePath(number).c_str());
     if (stream == nullptr) return LoadNoFile;
 
     uint8_t header[replayHeaderSize];

@@ -6,7 +6,7 @@
 
 #include "kit/SystemCalls.h"
 #include "records/ReplayDataStream.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ bool SaveData::save() {
 LoadResult SaveData::load() {
     seedRandom(saveScrambleSeed);
 
-    std::FILE* stream = std::fopen(saveFilePath, "rb");
+    std::FILE* stream = openRegularFile(saveFilePath);
     if (stream == nullptr) return LoadNoFile;
     uint8_t file[saveFileSize];
     // Bytes after the fixed size are ignored.

@@ -9,8 +9,4 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEFALL_TESTS=OFF -DT
 cmake --build build -j "$(nproc)"
 
 cd build/run
-if [ -x ./Tilefall2 ]; then
-  exec ./Tilefall2 "$@"
-fi
-echo "The game itself is not built yet; starting the platform demo instead (arrows move, Esc quits)."
-exec ./KitDemo data/data0/bgm/05.ogg "$@"
+exec ./Tilefall2 "$@"

@@ -6,10 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "AutoPlayer.h"
-#include "game/app/GameProgram.h"
+#include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"
@@ -111,6 +112,52 @@ void BM_PlayFrameBusyChain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlayFrameBusyChain)->Unit(benchmark::kMicrosecond);
+
+// Every presentation at once: the lifted result panel with its selector and the
+// game-over letters, the level-up banner, and over the field 64 erasing blocks
+// with their rings, 64 erase outlines and 64 count pop-ups, set up again every
+// 20 frames so that none of them runs out.
+void BM_PlayFrameEveryOverlay(benchmark::State& state) {
+    PlayScreenSession session(true);
+    if (!session.started) return state.SkipWithError("kit did not start");
+    GameScreen& screen = *session.screen;
+    auto stage = [&screen] {
+        screen.state = StateResult;
+        ResultInfo& result = screen.resultInfo;
+        result.phase = ResultShown;
+        result.lift = 165;
+        result.lifted = 1;
+        result.liftStep = 10;
+        screen.scoreInfo->gameOverFrames = 100;
+        screen.scoreInfo->levelUpBanner = 1;
+        screen.eraseEffects->clear();
+        screen.countEffects->clear();
+        for (int column = 1; column <= 8; ++column) {
+            for (int row = 9; row <= 16; ++row) {
+                BlockInfo& cell = *screen.cellAt(column, row);
+                const int32_t colour = (column + row) % 6;
+                cell.colour = colour;
+                cell.erasing = true;
+                cell.ringEffect->reset();
+                screen.eraseEffects->append(
+                    std::make_unique<BlockEraseEffect>(column - 1, row - 9, colour));
+                screen.countEffects->append(std::make_unique<BlockCountEffectInfo>(
+                    50 * (column - 1) + 25, 50 * (row - 9) + 50, 12, 255, colour));
+            }
+        }
+    };
+    int frames = 0;
+    for (auto _ : state) {
+        if (frames++ % 20 == 0) {
+            state.PauseTiming();
+            stage();
+            state.ResumeTiming();
+        }
+        session.frame();
+        presentFrame();
+    }
+}
+BENCHMARK(BM_PlayFrameEveryOverlay)->Unit(benchmark::kMicrosecond);
 
 // The game's logic without drawing, as the automatic player plays it.
 void BM_GameLogicFrame(benchmark::State& state) {

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "records/random/Random.h"
+#include "random/Random.h"
 
 namespace {
 

@@ -48,7 +48,14 @@ GameScreen::GameScreen() {
     cursor = std::make_unique<FieldCursor>();
 }
 
-GameScreen::~GameScreen() = default;
+GameScreen::~GameScreen() {
+    scoreInfo.reset();
+    cursor.reset();
+    eraseEffects.reset();
+    countEffects.reset();
+    for (auto& cell : ownedCells) cell.reset();
+    rotatingBlocks.reset();
+}
 
 void GameScreen::enter() {
     startNewGame();

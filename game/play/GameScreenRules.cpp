@@ -3,7 +3,7 @@
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 
 namespace {
 

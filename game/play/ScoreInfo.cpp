@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/shell/MainState.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 #include "records/SaveData.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "game/shell/SoundController.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 #include "layout/AssetLayout.h"
 
 MainState* mainState = nullptr;

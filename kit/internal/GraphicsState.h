@@ -33,6 +33,8 @@ struct GraphicsRuntime {
     DrawingState state;
     std::string overlayText;
     bool splittingAllowed = true;
+    // Where a stretched draw that the clip cuts is made whole first (the size of its target).
+    SDL_Texture* stretchScratch = nullptr;
 };
 
 GraphicsRuntime& graphics();

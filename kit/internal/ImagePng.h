@@ -3,17 +3,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 struct DecodedImage {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB, row by row
+    std::unique_ptr<uint32_t[]> pixels;  // 0xAARRGGBB, row by row
 };
 
-// Largest width or height accepted.
-constexpr int maxImageSide = 16384;
+// Largest width or height accepted: the game's sheets need far less, and a damaged or hostile
+// header must not make the loader take more memory than a sane picture needs.
+constexpr int maxImageSide = 4096;
 
 // Decodes any PNG into 32-bit pixels; false (with a reason) for damaged or oversized data.
 bool decodePng(const uint8_t* bytes, size_t size, DecodedImage& image, std::string& error);

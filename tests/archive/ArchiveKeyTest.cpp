@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
 #include <vector>
 
-#include "archive/ArchiveFileSystem.h"
 #include "archive/ArchiveKey.h"
 #include "archive/ArchiveLookupName.h"
 
@@ -15,7 +15,8 @@ TEST(ArchiveKey, DerivesTheFixedKeys) {
     // Pinned: archives given to the game must have been scrambled with these.
     EXPECT_EQ(DefaultArchiveKey.bytes,
               (Bytes{0x55, 0xAA, 0x96, 0x55, 0x55, 0x3C, 0x55, 0xAA, 0x55, 0xF4, 0x69, 0xDB}));
-    EXPECT_EQ(ArchiveKey::derive(GameArchiveKeyString).bytes,
+    // The game's key string as a literal: the build setting may name another.
+    EXPECT_EQ(ArchiveKey::derive("pkPlay4826").bytes,
               (Bytes{0x8F, 0xB6, 0x6C, 0x39, 0x9E, 0xEF, 0xCB, 0xF8, 0x91, 0x68, 0xC4, 0x1A}));
     Bytes fallback;
     fallback.fill(FallbackKeyByte);

@@ -15,14 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The corpus files whose names start with `prefix`; a test fails when there are none, so that a
+// missing corpus never passes with nothing checked.
 std::vector<fs::path> corpus(const std::string& prefix) {
     const char* source = std::getenv("TILEFALL_SOURCE_DIR");
     fs::path folder = fs::path(source ? source : ".") / "tests" / "archive" / "corpus";
     std::vector<fs::path> files;
-    if (!fs::is_directory(folder)) return files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) files.push_back(entry.path());
+    if (fs::is_directory(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                files.push_back(entry.path());
+        }
     }
+    if (files.empty()) ADD_FAILURE() << "no corpus files " << prefix << "* in " << folder;
     return files;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameProgram.h"
+#include "app/GameProgram.h"
 
 namespace {
 

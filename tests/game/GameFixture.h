@@ -46,7 +46,9 @@ protected:
         setLogFileEnabled(0);
         disableGraphics(graphics_ ? 0 : 1);
         ASSERT_EQ(initKit(), 0);
-        if (graphics_) ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
+        if (graphics_) {
+            ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
+        }
         setTestDateTime({2026, 12, 14, 10, 0, 0});
         setTestKeyboardState(keys_.data());
         mainState = new MainState();

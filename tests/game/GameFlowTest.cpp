@@ -6,7 +6,7 @@
 
 #include "AutoPlayer.h"
 #include "GameFixture.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 
 namespace {
 

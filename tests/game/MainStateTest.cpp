@@ -11,8 +11,8 @@
 #include "kit/Graphics.h"
 #include "kit/Kit.h"
 #include "kit/KitLog.h"
-#include "kit/KitTesting.h"
-#include "records/Random.h"
+#include "kit/testing/KitTesting.h"
+#include "random/Random.h"
 #include "support/TempFolder.h"
 
 namespace {

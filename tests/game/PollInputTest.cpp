@@ -7,7 +7,7 @@
 
 #include "game/shell/MainState.h"
 #include "game/shell/PollInput.h"
-#include "kit/KitTesting.h"
+#include "kit/testing/KitTesting.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/shell/SoundController.h"
-#include "kit/SoundTesting.h"
+#include "kit/testing/SoundTesting.h"
 #include "support/AudioWriter.h"
 #include "support/TempFolder.h"
 

@@ -27,7 +27,7 @@
 
 #include "AutoPlayer.h"
 #include "TitleKeys.h"
-#include "game/app/GameProgram.h"
+#include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "kit/testing/KitTesting.h"

@@ -92,6 +92,57 @@ TEST_F(GraphicsDrawTest, ClipRectangleBoundsDrawsRightAndBottomExclusive) {
     EXPECT_EQ(pixel(15, 15), 0xFF0000u);
 }
 
+TEST_F(GraphicsDrawTest, ClipCutsAStretchedDrawWithoutChangingIt) {
+    // Each pixel of the image its own colour, some translucent, so any other source
+    // pixel or a lost draw shows.
+    struct Case {
+        const char* what;
+        int size;  // of the square image
+        int x1, y1, x2, y2;
+        int clipX1, clipY1, clipX2, clipY2;
+        int blendMode, opacity, filter;
+    } cases[] = {
+        {"enlarged under a small clip", 64, 100, 100, 300, 250, 150, 130, 170, 140, BlendNone, 0,
+         0},
+        {"tiny image over the screen", 4, 0, 0, 640, 480, 50, 50, 60, 55, BlendNone, 0, 0},
+        {"mirrored", 64, 300, 250, 100, 100, 150, 130, 171, 141, BlendNone, 0, 0},
+        {"shrunk", 64, 13, 17, 50, 40, 20, 20, 31, 33, BlendNone, 0, 0},
+        {"translucent", 8, 7, 9, 333, 222, 41, 61, 97, 83, BlendAlpha, 140, 0},
+        {"off the screen's edge", 16, -50, 400, 250, 530, 0, 430, 90, 480, BlendNone, 0, 0},
+        {"linear", 8, 100, 100, 300, 250, 150, 130, 170, 140, BlendNone, 0, 1},
+    };
+    for (const Case& c : cases) {
+        ImageHandle image = makeImage(c.size, c.size, [&](int x, int y) {
+            uint32_t alpha = (x + y) % 3 == 0 ? 0x80u : 0xFFu;
+            return alpha << 24 | uint32_t(x * 255 / c.size) << 16 |
+                   uint32_t(y * 255 / c.size) << 8 | 0x40u;
+        });
+        auto draw = [&](bool clipped) {
+            fill(0x202020);
+            if (clipped) setClipRect(c.clipX1, c.clipY1, c.clipX2, c.clipY2);
+            setBlending(c.blendMode, c.opacity);
+            setScaleFilter(c.filter);
+            drawImageStretched(c.x1, c.y1, c.x2, c.y2, image, 1);
+            setScaleFilter(0);
+        };
+        draw(false);
+        std::vector<uint32_t> whole;
+        int width = 0, height = 0;
+        ASSERT_TRUE(readBackBuffer(whole, width, height));
+        draw(true);
+        int wrong = 0;
+        for (int y = c.clipY1 - 2; y < c.clipY2 + 2; ++y) {
+            for (int x = c.clipX1 - 2; x < c.clipX2 + 2; ++x) {
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                bool inside = x >= c.clipX1 && x < c.clipX2 && y >= c.clipY1 && y < c.clipY2;
+                uint32_t expected = inside ? whole[y * width + x] & 0xFFFFFF : 0x202020;
+                wrong += pixel(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+}
+
 TEST_F(GraphicsDrawTest, RectanglesTakeExclusiveCornersAndOutlinesAreOnePixelInside) {
     drawRectangle(10, 10, 20, 15, 0xFFFFFF, 1);
     EXPECT_EQ(pixel(10, 10), 0xFFFFFFu);
@@ -297,6 +348,44 @@ TEST_F(GraphicsDrawTest, CaptureCopiesTheBackBufferAsDrawnAndSurvivesPresent) {
     drawImageStretched(100, 100, 120, 120, small, 1);
     EXPECT_EQ(pixel(100, 100), 0xFF0000u);
     EXPECT_EQ(pixel(119, 119), 0xFF0000u);
+}
+
+TEST_F(GraphicsDrawTest, CaptureIsOpaqueAfterTranslucentDraws) {
+    // Translucent layers over white; the capture drawn back over white gives the same colours.
+    struct Case {
+        const char* what;
+        int layers;
+        uint32_t image;  // 0: grey rectangles instead of an image
+        int blendMode;
+        int opacity;
+    } cases[] = {
+        {"faint image pixels", 200, 0x03808080u, BlendNone, 0},
+        {"half transparent image pixels", 5, 0x80808080u, BlendNone, 0},
+        {"faint opacity", 200, 0xFF808080u, BlendAlpha, 3},
+        {"translucent rectangles", 5, 0, BlendAlpha, 90},
+    };
+    ImageHandle capture = createBlankImage(640, 480, 0);
+    for (const Case& c : cases) {
+        ImageHandle image = c.image != 0 ? solidImage(64, 64, c.image) : -1;
+        fill(0xFFFFFF);
+        setBlending(c.blendMode, c.opacity);
+        for (int i = 0; i < c.layers; ++i) {
+            if (image >= 0)
+                drawImage(0, 0, image, 1);
+            else
+                drawRectangle(0, 0, 64, 64, 0x808080, 1);
+        }
+        uint32_t drawn = pixel(32, 32);
+        ASSERT_EQ(GetDrawScreenGraph(0, 0, 640, 480, capture, 1), 0);
+        fill(0xFFFFFF);
+        drawImage(0, 0, capture, 1);
+        EXPECT_EQ(pixel(32, 32), drawn) << c.what;
+        // Drawn at half opacity it lies halfway between white and the drawn colour.
+        fill(0xFFFFFF);
+        setBlending(BlendAlpha, 128);
+        drawImage(0, 0, capture, 1);
+        EXPECT_TRUE(colourNear(pixel(32, 32), (drawn >> 1 & 0x7F7F7F) + 0x808080)) << c.what;
+    }
 }
 
 TEST_F(GraphicsDrawTest, DrawTargetCanBeABlankImage) {

@@ -1,6 +1,12 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <fstream>
 
 #include "kit/GraphicsFixture.h"
+#include "kit/internal/ImagePng.h"
 
 namespace {
 
@@ -31,7 +37,7 @@ TEST_F(GraphicsImageLoadTest, EveryColourTypeLoadsWithItsColours) {
 
 TEST_F(GraphicsImageLoadTest, BadFilesGiveMinusOne) {
     std::vector<uint8_t> good = checkerPng(pngwriter::PngKind::Rgba);
-    std::vector<uint32_t> wide(20000, 0xFF000000u);
+    std::vector<uint32_t> line(4097, 0xFF000000u);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -43,7 +49,8 @@ TEST_F(GraphicsImageLoadTest, BadFilesGiveMinusOne) {
         {"header cut", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
         {"half", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)},
         {"no end", std::vector<uint8_t>(good.begin(), good.end() - 12)},
-        {"too wide", pngwriter::encodePng(wide, 20000, 1)},
+        {"too wide", pngwriter::encodePng(line, 4097, 1)},
+        {"too tall", pngwriter::encodePng(line, 1, 4097)},
     };
     // A flipped byte inside the image data breaks its checksum.
     std::vector<uint8_t> flipped = good;
@@ -60,6 +67,72 @@ TEST_F(GraphicsImageLoadTest, BadFilesGiveMinusOne) {
     std::string path = tempPath("good.png");
     writeBytes(path, good);
     EXPECT_GE(loadImageFile(path.c_str(), 0), 0);
+    // The largest side accepted.
+    line.pop_back();
+    writeBytes(path, pngwriter::encodePng(line, 4096, 1));
+    EXPECT_GE(loadImageFile(path.c_str(), 0), 0);
+}
+
+// A PNG whose header declares another size (its checksum made right), its data unchanged.
+std::vector<uint8_t> declaringSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+    }
+    uint32_t crc = static_cast<uint32_t>(::crc32(0, png.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+// How far decoding raises the peak of resident memory, in MiB, measured in a child process so
+// that earlier peaks of this one hide nothing; -1 when the child does not report.
+double decodingPeakGrowth(const std::vector<uint8_t>& bytes, bool& decoded) {
+    int report[2];
+    if (::pipe(report) != 0) return -1;
+    pid_t child = ::fork();
+    if (child == 0) {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        DecodedImage image;
+        std::string error;
+        double result[2] = {0, decodePng(bytes.data(), bytes.size(), image, error) ? 1.0 : 0.0};
+        ::getrusage(RUSAGE_SELF, &after);
+        result[0] = (after.ru_maxrss - before.ru_maxrss) / 1024.0;
+        ::_exit(::write(report[1], result, sizeof result) == sizeof result ? 0 : 1);
+    }
+    ::close(report[1]);
+    double result[2] = {-1, 0};
+    bool read = ::read(report[0], result, sizeof result) == sizeof result;
+    ::close(report[0]);
+    ::waitpid(child, nullptr, 0);
+    decoded = result[1] == 1.0;
+    return read ? result[0] : -1;
+}
+
+TEST(ImagePngTest, APictureCostsOnlyOnceAndAFailedOneNextToNothing) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+        double mostMiB;  // a 2048x2048 picture holds 16 MiB of pixels
+    };
+    std::vector<uint8_t> dot = pngwriter::encodePng({0xFF000000u}, 1, 1);
+    const Case cases[] = {
+        {"whole picture",
+         pngwriter::encodePng(std::vector<uint32_t>(2048 * 2048, 0xFF102030u), 2048, 2048), true,
+         24},
+        {"data of one pixel under a header of 4096x4096", declaringSize(dot, 4096, 4096), false,
+         12},
+        {"data of one pixel under a header of 16384x16384", declaringSize(dot, 16384, 16384), false,
+         4},
+    };
+    for (const Case& c : cases) {
+        bool decoded = false;
+        double growth = decodingPeakGrowth(c.bytes, decoded);
+        EXPECT_EQ(decoded, c.decodes) << c.what;
+        EXPECT_GE(growth, 0) << c.what;
+        EXPECT_LT(growth, c.mostMiB) << c.what;
+    }
 }
 
 TEST(GraphicsWithoutKitTest, OperationsBeforeInitDoNothing) {

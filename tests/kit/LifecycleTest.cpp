@@ -1,3 +1,5 @@
+// SDL itself tells whether the kit opened its video or audio subsystem.
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -86,6 +88,7 @@ TEST(LifecycleTest, WithoutGraphicsOnlyTheJoypadAndTimeRun) {
     EXPECT_EQ(selectDrawTarget(BackBufferTarget), -1);
     EXPECT_EQ(loadImageFile("x.png", 0), -1);
     EXPECT_EQ(presentFrame(), -1);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0u);
     EXPECT_EQ(shutdownKit(), 0);
     disableGraphics(0);
     adoptWindow(nullptr);

@@ -13,6 +13,7 @@
 #include "kit/KitLog.h"
 #include "kit/Sound.h"
 #include "kit/internal/KitParts.h"
+#include "kit/internal/OggDecoder.h"
 #include "kit/internal/WavDecoder.h"
 #include "kit/testing/SoundTesting.h"
 #include "support/AudioWriter.h"
@@ -143,9 +144,10 @@ TEST_F(SoundLoadTest, RejectsBadWav) {
         const char* reason = nullptr;
         EXPECT_FALSE(decodeWav(c.file.data(), c.file.size(), sound, &reason));
         EXPECT_NE(reason, nullptr);
+        size_t logged = log().size();
         EXPECT_EQ(load("bad.wav", c.file), -1);
+        EXPECT_NE(log().find("bad.wav", logged), std::string::npos) << "a log line";
     }
-    EXPECT_NE(log().find("bad.wav"), std::string::npos);
 }
 
 TEST_F(SoundLoadTest, MissingFileGivesMinusOneAndALogLine) {
@@ -194,6 +196,8 @@ TEST_F(SoundLoadTest, RejectsBadOgg) {
         const char* name;
         std::vector<uint8_t> file;
     } cases[] = {
+        {"empty", {}},
+        {"only the capture pattern", {'O', 'g', 'g', 'S'}},
         {"garbage", garbage},
         {"garbage behind the capture pattern", oggGarbage},
         {"cut in the first page", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
@@ -202,9 +206,14 @@ TEST_F(SoundLoadTest, RejectsBadOgg) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        OggDecoder decoder;
+        const char* reason = nullptr;
+        EXPECT_FALSE(decoder.open(c.file, &reason));
+        EXPECT_NE(reason, nullptr);
+        size_t logged = log().size();
         EXPECT_EQ(load("bad.ogg", c.file), -1);
+        EXPECT_NE(log().find("bad.ogg", logged), std::string::npos) << "a log line";
     }
-    EXPECT_NE(log().find("bad.ogg"), std::string::npos);
 }
 
 TEST_F(SoundLoadTest, DamagedOggAudioPlaysWithoutHanging) {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "records/random/Random.h"
+#include "random/Random.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "records/ReplayDataStream.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -198,7 +199,9 @@ TEST(ReplayDataStreamTest, FailedLoadEmptiesTheStreamAndKeepsTheSeed) {
         int32_t number;
         LoadResult expected;
     };
-    for (Case c : {Case{4, LoadNoFile}, Case{2, LoadBadData}, Case{3, LoadBadData}}) {
+    std::filesystem::create_directory(replayFilePath(5));  // a folder in the file's place
+    for (Case c :
+         {Case{4, LoadNoFile}, Case{5, LoadNoFile}, Case{2, LoadBadData}, Case{3, LoadBadData}}) {
         ReplayDataStream stream;
         ASSERT_EQ(stream.load(1), LoadOk);
         EXPECT_EQ(stream.load(c.number), c.expected) << c.number;
@@ -259,6 +262,41 @@ TEST(ReplayDataStreamTest, SaveWithoutTheFolderWritesNothing) {
     stream.recordInput(1, InputUp);
     stream.save(12);
     EXPECT_EQ(folder.listing(), std::vector<std::string>{"data"});
+}
+
+TEST(ReplayDataStreamTest, SaveThatCannotReplaceTheFileLeavesItAsItWas) {
+    namespace fs = std::filesystem;
+    const std::vector<uint8_t> oldFile = replayFile(1, fewRecords);
+    ReplayDataStream stream;
+    stream.startRecording(2);
+    for (int frame = 0; frame < 100; ++frame) stream.recordInput(frame, InputUp);
+    struct Case {
+        const char* what;
+        bool readOnly;
+        rlim_t sizeLimit;
+    } cases[] = {
+        {"made read-only", true, RLIM_INFINITY},
+        {"cut by the file-size limit", false, 100},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        writeBytes(replayFilePath(7), oldFile);
+        if (c.readOnly) fs::permissions(replayFilePath(7), fs::perms::owner_read);
+        const fs::perms before = fs::status(replayFilePath(7)).permissions();
+        // In a child process, which must come through the save.
+        EXPECT_EQ(runUnderFileSizeLimit(c.sizeLimit,
+                                        [&] {
+                                            stream.save(7);
+                                            return 0;
+                                        }),
+                  0)
+            << c.what;
+        EXPECT_EQ(readBytes(replayFilePath(7)), oldFile) << c.what;
+        EXPECT_EQ(fs::status(replayFilePath(7)).permissions(), before) << c.what;
+        EXPECT_EQ(folder.listing(),
+                  (std::vector<std::string>{"data", "data/replay", "data/replay/00007.dat"}))
+            << c.what;
+    }
 }
 
 TEST(ReplayDataStreamTest, AbsurdlyLongFileStopsAtTheRecordLimit) {

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "records/SaveData.h"
-#include "records/random/Random.h"
+#include "random/Random.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -220,12 +219,15 @@ TEST(SaveDataTest, WrongMagicOrTinyFileLeavesTheObjectUnchanged) {
     }
 }
 
-TEST(SaveDataTest, MissingFileGivesLoadNoFileAndChangesNothing) {
-    TempFolder folder(TempFolder::DataAndReplayFolders);
-    SaveData loaded = sampleSaveData();
-    EXPECT_EQ(loaded.load(), LoadNoFile);
-    expectSameContent(loaded, sampleSaveData());
-    EXPECT_TRUE(standsAfterScrambleDraws(0));
+TEST(SaveDataTest, NoFileGivesLoadNoFileAndChangesNothing) {
+    for (bool folderInItsPlace : {false, true}) {
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        if (folderInItsPlace) std::filesystem::create_directory(saveFilePath);
+        SaveData loaded = sampleSaveData();
+        EXPECT_EQ(loaded.load(), LoadNoFile) << folderInItsPlace;
+        expectSameContent(loaded, sampleSaveData());
+        EXPECT_TRUE(standsAfterScrambleDraws(0));
+    }
 }
 
 TEST(SaveDataTest, ShortFileIsReadAsFarAsItGoes) {
@@ -331,39 +333,67 @@ TEST(SaveDataTest, SaveIntoAMissingFolderFailsCleanly) {
     expectSameContent(data, sampleSaveData());
 }
 
-TEST(SaveDataTest, FailedSaveKeepsTheOldFile) {
+TEST(SaveDataTest, SaveCutByTheFileSizeLimitKeepsTheOldFileAndTheProgram) {
     TempFolder folder(TempFolder::DataFolder);
     SaveData old;
     ASSERT_TRUE(old.save());
     const std::vector<uint8_t> oldFile = readBytes(saveFilePath);
 
-    // A file-size limit makes the write fail half-way for any user, root included.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    SaveData changed = sampleSaveData();
-    const bool saved_ok = changed.save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-
-    EXPECT_FALSE(saved_ok);
-    EXPECT_TRUE(standsAfterScrambleDraws(0));
+    // The limit makes the write fail half-way for any user, root included; the program
+    // must come through it with a failed save.
+    int answer = runUnderFileSizeLimit(100, [] {
+        SaveData changed = sampleSaveData();
+        if (changed.save()) return 1;
+        return standsAfterScrambleDraws(0) ? 0 : 2;
+    });
+    EXPECT_EQ(answer, 0);
     EXPECT_EQ(readBytes(saveFilePath), oldFile);
     EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss"}));
 }
 
-TEST(SaveDataTest, FileThatCannotBeReplacedStaysAsItWas) {
-    // A folder in the file's place cannot be renamed over, as any user.
+TEST(SaveDataTest, FileThatCannotBeWrittenStaysAsItWas) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*make)();
+        std::vector<std::string> listing;
+    } cases[] = {
+        {"a folder in its place",
+         [] {
+             fs::create_directory(saveFilePath);
+             writeBytes("data/saves.tss/kept", {1, 2, 3});
+         },
+         {"data", "data/saves.tss", "data/saves.tss/kept"}},
+        {"made read-only",
+         [] {
+             writeBytes(saveFilePath, {1, 2, 3});
+             fs::permissions(saveFilePath, fs::perms::owner_read | fs::perms::group_read);
+         },
+         {"data", "data/saves.tss"}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder(TempFolder::DataFolder);
+        c.make();
+        const fs::file_status before = fs::status(saveFilePath);
+        SaveData data = sampleSaveData();
+        EXPECT_FALSE(data.save()) << c.what;
+        EXPECT_TRUE(standsAfterScrambleDraws(0)) << c.what;
+        EXPECT_EQ(folder.listing(), c.listing) << c.what;
+        EXPECT_EQ(fs::status(saveFilePath).permissions(), before.permissions()) << c.what;
+        if (fs::is_regular_file(saveFilePath)) {
+            EXPECT_EQ(readBytes(saveFilePath), (std::vector<uint8_t>{1, 2, 3})) << c.what;
+        }
+    }
+}
+
+TEST(SaveDataTest, ANewSaveKeepsThePermissionsOfTheOldFile) {
+    namespace fs = std::filesystem;
     TempFolder folder(TempFolder::DataFolder);
-    std::filesystem::create_directory(saveFilePath);
-    writeBytes("data/saves.tss/kept", {1, 2, 3});
-    SaveData data;
-    EXPECT_FALSE(data.save());
-    EXPECT_TRUE(standsAfterScrambleDraws(0));
-    EXPECT_EQ(folder.listing(),
-              (std::vector<std::string>{"data", "data/saves.tss", "data/saves.tss/kept"}));
+    writeBytes(saveFilePath, {1, 2, 3});
+    const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(saveFilePath, chosen);
+    EXPECT_TRUE(SaveData().save());
+    EXPECT_EQ(fs::status(saveFilePath).permissions(), chosen);
 }
 
 TEST(SaveDataTest, ResetRankingKeepsTheMasksAndSaves) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ScreenProbe.h"
-#include "game/app/GameProgram.h"
+#include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"

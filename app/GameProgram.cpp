@@ -1,4 +1,4 @@
-#include "game/app/GameProgram.h"
+#include "app/GameProgram.h"
 
 #include <cstring>
 

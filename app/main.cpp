@@ -1,5 +1,5 @@
 // The game program: start-up, the frame loop while the game runs, teardown.
-#include "game/app/GameProgram.h"
+#include "app/GameProgram.h"
 #include "game/shell/MainState.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "records/random/Random.h"
+#include "random/Random.h"
 
 #include <cstddef>
 

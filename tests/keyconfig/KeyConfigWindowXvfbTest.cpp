@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "keyconfig/GtkDialogWindow.h"
+#include "keyconfig/keyConfigDlg.h"
+#include "kit/Input.h"
+#include "kit/testing/KitTesting.h"
+#include "support/PngWriter.h"
+#include "support/TempFolder.h"
+#include "support/XvfbServer.h"
+
+// D-Bus, which SDL and GTK open on X11, keeps a buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+using Rect = GtkDialogWindow::Rect;
+using View = GtkDialogWindow::ControlView;
+
+// Collects what does not hold, to report from the dialog's process.
+class Checks {
+public:
+    void operator()(bool holds, const std::string& what) {
+        if (!holds) failures_ << what << "\n";
+    }
+    std::string failures() const { return failures_.str(); }
+
+private:
+    std::ostringstream failures_;
+};
+
+const View* findControl(const std::vector<View>& views, int id) {
+    for (const View& view : views)
+        if (view.id == id) return &view;
+    return nullptr;
+}
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+void checkLayout(GtkDialogWindow& window, Checks& check) {
+    check(window.caption() == "Tessavin キーコンフィグ", "caption " + window.caption());
+    check(window.isModal(), "modal");
+    std::vector<int> icons = window.iconSizes();
+    std::sort(icons.begin(), icons.end());
+    check(icons == std::vector<int>({16, 32, 48, 64, 128}), "icon sizes");
+
+    Rect frame = window.windowRect();
+    Rect work = window.workArea();
+    check(std::abs(frame.x - (work.x + (work.width - frame.width) / 2)) <= 1 &&
+              std::abs(frame.y - (work.y + (work.height - frame.height) / 2)) <= 1,
+          "centred on the work area: window " + std::to_string(frame.x) + "," +
+              std::to_string(frame.y) + " " + std::to_string(frame.width) + "x" +
+              std::to_string(frame.height) + " in " + std::to_string(work.width) + "x" +
+              std::to_string(work.height));
+
+    std::vector<View> views = window.controlViews();
+    check(views.size() == keyConfigTemplate.controls.size(), "control count");
+    for (size_t i = 0; i < views.size() && i < keyConfigTemplate.controls.size(); ++i) {
+        const DialogControl& wanted = keyConfigTemplate.controls[i];
+        const View& view = views[i];
+        std::string name = "control " + std::to_string(i) + " ";
+        check(view.id == wanted.id && view.kind == wanted.kind, name + "kind");
+        if (wanted.kind != ControlKind::Entry) check(view.text == wanted.text, name + view.text);
+        check(view.focusable == wanted.tabStop, name + "tab stop");
+        check(view.isDefault == wanted.defaultButton, name + "default button");
+        if (wanted.kind == ControlKind::Entry) check(!view.editable, name + "read-only");
+        check(view.x >= 0 && view.y >= 0 && view.x + view.width <= frame.width &&
+                  view.y + view.height <= frame.height && view.width > 0 && view.height > 0,
+              name + "inside the window");
+    }
+    // Two rows of four entries, each label above its entry, the buttons below
+    // them with Clear, OK, Cancel from left to right.
+    for (int k = 0; k < keyEntryCount; ++k) {
+        const View* entry = findControl(views, keyEntryTable[k].controlId);
+        const View* label = &views[11 + k];
+        if (entry == nullptr) return;
+        check(label->text == keyEntryTable[k].label, "label " + label->text);
+        check(label->y + label->height <= entry->y + 2 && std::abs(label->x - entry->x) <= 4,
+              std::string(keyEntryTable[k].label) + " above its entry");
+        const View* right =
+            k % 4 < 3 ? findControl(views, keyEntryTable[k + 1].controlId) : nullptr;
+        if (right != nullptr)
+            check(right->y == entry->y && right->x >= entry->x + entry->width,
+                  std::string(keyEntryTable[k].label) + " left of the next");
+        if (k < 4) {
+            const View* below = findControl(views, keyEntryTable[k + 4].controlId);
+            check(below->x == entry->x && below->y > entry->y + entry->height, "second row");
+        }
+    }
+    const View* clear = findControl(views, IDC_CLEAR_BUTTON);
+    const View* ok = findControl(views, IDC_OK_BUTTON);
+    const View* cancel = findControl(views, IDC_CANCEL_BUTTON);
+    const View* entryB = findControl(views, IDC_KEY_B);
+    check(clear->y == ok->y && ok->y == cancel->y && ok->y >= entryB->y + entryB->height,
+          "buttons in a row below the entries");
+    check(clear->x + clear->width <= ok->x && ok->x + ok->width <= cancel->x,
+          "Clear, OK, Cancel from left to right");
+}
+
+// Opens the real dialog on a save file, checks it, captures a button, takes the
+// screenshot, measures the idle processor time and confirms with Enter.
+std::string runDialogScenario(const std::string& screenshotPath, double& idleCpuPercent) {
+    Checks check;
+    TempFolder folder{TempFolder::DataFolder};
+    ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    SaveData start;
+    start.buttonMaskS = 0x20;
+    start.entries[0].score = 4321;
+    if (!start.save()) return "no save file";
+
+    int argc = 1;
+    char name[] = "TessavinKeyconfig";
+    char* args[] = {name, nullptr};
+    char** argv = args;
+    if (!GtkDialogWindow::startToolkit(argc, argv)) return "no display";
+
+    GtkDialogWindow layer;
+    keyConfigDlg dialog;
+    bool shown = false;
+    layer.setShownHook([&](GtkDialogWindow& window) {
+        shown = true;
+        window.runFor(300);
+        checkLayout(window, check);
+        std::vector<View> views = window.controlViews();
+        check(views[0].text == "Button2" && views[1].text == "Button3", "loaded assignments");
+
+        check(window.focusedControl() == IDC_KEY_S, "the focus starts on S");
+        std::vector<int> tabs = window.tabOrder();
+        check(tabs == std::vector<int>({IDC_KEY_Z, IDC_KEY_A, IDC_KEY_W, IDC_KEY_X, IDC_KEY_C,
+                                        IDC_KEY_V, IDC_KEY_B, IDC_OK_BUTTON, IDC_CANCEL_BUTTON,
+                                        IDC_CLEAR_BUTTON, IDC_KEY_S}),
+              "tab order");
+
+        setTestJoypad(1, JoypadFirstButton << 3, -1);
+        window.runFor(100);
+        setTestJoypad(1, 0, -1);
+        window.runFor(50);
+        check(window.controlViews()[0].text == "Button4", "button 4 captured into S");
+        check(window.focusedControl() == IDC_KEY_Z, "the focus moved on to Z");
+        check(window.saveScreenshot(screenshotPath), "screenshot");
+
+        double cpuBefore = processCpuSeconds();
+        window.runFor(2000);
+        idleCpuPercent = (processCpuSeconds() - cpuBefore) / 2.0 * 100.0;
+
+        check(window.sendKey(GtkDialogWindow::Key::Escape), "Esc sent");
+        window.runFor(100);
+        check(window.controlViews().size() == views.size(), "Esc leaves the dialog open");
+        check(window.sendKey(GtkDialogWindow::Key::Return), "Enter sent");
+        window.runFor(1000);
+        // Should Enter have failed, Cancel ends the dialog (and the checks below fail).
+        window.clickControl(IDC_CANCEL_BUTTON);
+    });
+    int result = dialog.setInstance(layer).showModal(keyConfigTemplate);
+    check(shown, "the dialog was shown");
+    check(result == 1, "Enter ends the dialog through OK, result " + std::to_string(result));
+    SaveData written;
+    check(
+        written.load() == LoadOk && written.buttonMaskS == 0x80 && written.entries[0].score == 4321,
+        "OK wrote button 4 for S and kept the ranking");
+    return check.failures();
+}
+
+TEST(KeyConfigWindowXvfbTest, RealDialogShowsTheTemplateCapturesAndSavesWithEnter) {
+    XvfbServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    const std::string screenshot =
+        (std::filesystem::current_path() / "keyconfig-dialog.png").string();
+    std::filesystem::remove(screenshot);
+    int idle[2];
+    ASSERT_EQ(::pipe(idle), 0);
+    std::string failure = runOnDisplay(server, [&] {
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("GDK_BACKEND", "x11", 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        double percent = -1;
+        std::string result = runDialogScenario(screenshot, percent);
+        (void)!::write(idle[1], &percent, sizeof percent);
+        return result;
+    });
+    double idlePercent = -1;
+    ::close(idle[1]);
+    (void)!::read(idle[0], &idlePercent, sizeof idlePercent);
+    ::close(idle[0]);
+    EXPECT_EQ(failure, "");
+
+    // Polling every 10 ms costs next to nothing; a busy loop would take a whole core.
+    std::cout << "idle processor time while polling: " << idlePercent << "% of one core\n";
+    RecordProperty("idle_cpu_percent", std::to_string(idlePercent));
+    EXPECT_GE(idlePercent, 0.0);
+    EXPECT_LT(idlePercent, 5.0);
+
+    int width = 0, height = 0;
+    std::vector<uint32_t> shot = pngwriter::readPngFile(screenshot, width, height);
+    ASSERT_GT(width * height, 0);
+    // The dialog drew its controls and their texts, not a blank window.
+    std::sort(shot.begin(), shot.end());
+    EXPECT_GT(std::unique(shot.begin(), shot.end()) - shot.begin(), 16);
+}
+
+}  // namespace
