@@ -106,6 +106,7 @@ TEST_F(RankingList, OpensInItsFramesWhileTheMenuLeaves) {
     const Moment moments[] = {
         {lineFrames - 1, ListLineIn},
         {lineFrames, ListPanelOpen},
+        {lineFrames + 1, ListPanelOpen},
         {lineFrames + panelFrames - 1, ListPanelOpen},
         {lineFrames + panelFrames, ListRowsIn},
         {lineFrames + panelFrames + rowsFrames - 1, ListRowsIn},
@@ -113,11 +114,16 @@ TEST_F(RankingList, OpensInItsFramesWhileTheMenuLeaves) {
         {openingFrames - 1, ListBarIn},
         {openingFrames, ListBrowse},
     };
+    const Picture background = readSheet("titlebk.png");
     int run = 0;
     for (const Moment& m : moments) {
         passes(m.passes - run);
         run = m.passes;
         EXPECT_EQ(list().state, m.state) << "after " << run << " passes";
+        if (run == lineFrames + 1) {
+            // The panel's first frame has no width: its clip lets no header through.
+            EXPECT_EQ(differingPixels(readScreen(), background, {80, 37, 480, 19}), 0);
+        }
     }
     EXPECT_EQ(list().frame, rowsFrames);
     EXPECT_EQ(list().selected, 0);
