@@ -7,7 +7,7 @@ class TitleEntrance {
 public:
     virtual ~TitleEntrance() = default;
     // Makes the title screen current. After a live game it is entered (its
-    // menu); after a replay it opens straight on its ranking list, without the
-    // zoom, with the title music.
+    // menu); after a replay it opens straight on its ranking list with the
+    // title music. The captured play screen zooms away over either.
     virtual void takeOverFromGame(bool afterReplay) = 0;
 };
