@@ -108,6 +108,21 @@ bool resultSelectorActive(const ResultInfo& result) {
     return result.phase == ResultShown && result.lift > 0 && result.liftStep == 10;
 }
 
+// S lifts the panel at rest, Z lowers it, once it is shown.
+void liftResultPanel(ResultInfo& result, const KeyboardState& keys, SoundIndex liftSound,
+                     SoundIndex lowerSound) {
+    if (result.phase != ResultShown || result.liftStep != 10) return;
+    if (down(keys, KeyS) && !result.lifted) {
+        result.lifted = 1;
+        result.liftStep = 0;
+        sound().playEffect(liftSound);
+    } else if (down(keys, KeyZ) && result.lifted) {
+        result.lifted = 0;
+        result.liftStep = 0;
+        sound().playEffect(lowerSound);
+    }
+}
+
 }  // namespace
 
 void GameScreen::handleLiveInput() {
@@ -116,17 +131,7 @@ void GameScreen::handleLiveInput() {
 
     if (state == StateRestarting || state == StateNewGame) return;
 
-    if (state == StateResult && resultInfo.phase == ResultShown) {
-        if (down(keys, KeyS) && !resultInfo.lifted && resultInfo.liftStep == 10) {
-            resultInfo.lifted = 1;
-            resultInfo.liftStep = 0;
-            sound().playEffect(SeConfirm);
-        } else if (down(keys, KeyZ) && resultInfo.lifted && resultInfo.liftStep == 10) {
-            resultInfo.lifted = 0;
-            resultInfo.liftStep = 0;
-            sound().playEffect(SeBack);
-        }
-    }
+    if (state == StateResult) liftResultPanel(resultInfo, keys, SeConfirm, SeBack);
 
     if (state == StateGameOver) {
         if (down(keys, KeyS) && scoreInfo->gameOverFrames > 90) {
@@ -199,17 +204,8 @@ void GameScreen::handleReplayInput() {
 
     if (state == StateRestarting || state == StateNewGame) return;
 
-    if (state == StateResult && resultInfo.phase == ResultShown) {
-        if (down(keys, KeyS) && !resultInfo.lifted && resultInfo.liftStep == 10) {
-            resultInfo.lifted = 1;
-            resultInfo.liftStep = 0;
-            sound().playEffect(SeMenuMove);
-        } else if (down(keys, KeyZ) && resultInfo.lifted && resultInfo.liftStep == 10) {
-            resultInfo.lifted = 0;
-            resultInfo.liftStep = 0;
-            sound().playEffect(SeMenuMove);
-        }
-    }
+    // A replay's panel moves with the menu sound both ways.
+    if (state == StateResult) liftResultPanel(resultInfo, keys, SeMenuMove, SeMenuMove);
 
     if (state == StateGameOver) {
         // A replay's end never enters the ranking.
