@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32_t screenWidth = 640;
-constexpr int32_t screenHeight = 480;
-
 // The logo's resting place; the zoom starts 100 px beyond it on every side.
 constexpr int32_t introLogoX = 140;
 constexpr int32_t introLogoY = 80;
@@ -28,10 +25,6 @@ constexpr int32_t introTextSteps = 17;
 constexpr int32_t introTextAlphaStep = 15;
 constexpr int32_t introTextStandFrames = 95;
 constexpr int32_t introFadeStep = 10;
-
-constexpr int32_t zoomLastStep = 70;
-constexpr int32_t zoomStep = 2;
-constexpr int32_t zoomAlphaPerStep = 4;
 
 void drawIntroLines(int32_t lineAY, int32_t lineBY) {
     drawPicture(introLineX, lineAY, titleLineAPicture, mainState->titleImage);
@@ -145,19 +138,8 @@ void TitleScreen::updateIntro() {
 }
 
 void TitleScreen::drawZoomTransition() {
-    const int32_t n = zoomCounter;
-    setScaleFilter(1);
-    // The last four steps pass negative alphas, which the kit clamps to invisible.
-    setBlending(BlendAlpha, 255 - zoomAlphaPerStep * n);
-    drawImageStretched(-n, -n, screenWidth + n, screenHeight + n, mainState->captureImage, 1);
-    setBlending(BlendNone, 0);
-    setScaleFilter(0);
-    if (n < zoomLastStep) {
-        zoomCounter += zoomStep;
-    } else {
-        zoomCounter = 0;
-        menuInfo.zoomInPending = 0;
-    }
+    zoomCounter = drawCaptureZoom(zoomCounter);
+    if (zoomCounter == 0) menuInfo.zoomInPending = 0;
 }
 
 void TitleScreen::handOverToGame(int32_t replayIndex) {

@@ -38,8 +38,6 @@ constexpr int32_t gameOverLetterFramesApart = 4;
 
 int gameOverLetterX(int letter) { return (letter < 4 ? 66 : 86) + gameOverLetterPiece.w * letter; }
 
-constexpr int32_t zoomLastStep = 70;
-
 }  // namespace
 
 void GameScreen::drawLevelUpBanner() {
@@ -167,18 +165,8 @@ void GameScreen::drawGameOverLetters() {
 }
 
 void GameScreen::drawZoomTransition() {
-    const int n = zoomCounter;
     setBrightness(255, 255, 255);
-    setScaleFilter(1);
-    setBlending(BlendAlpha, 255 - 4 * n);
-    drawImageStretched(-n, -n, 640 + n, 480 + n, mainState->captureImage, 1);
-    setBlending(BlendNone, 0);
-    setScaleFilter(0);
+    zoomCounter = drawCaptureZoom(zoomCounter);
     const int b = pauseInfo.brightness;
     setBrightness(b, b, b);
-    if (n >= zoomLastStep) {
-        zoomCounter = 0;
-    } else {
-        zoomCounter += 2;
-    }
 }

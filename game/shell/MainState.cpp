@@ -5,8 +5,8 @@
 #include "game/shell/SoundController.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
-#include "random/Random.h"
 #include "layout/AssetLayout.h"
+#include "random/Random.h"
 
 MainState* mainState = nullptr;
 
@@ -96,3 +96,14 @@ MainState::~MainState() {
 }
 
 void captureScreen() { GetDrawScreenGraph(0, 0, 640, 480, mainState->captureImage, 1); }
+
+int32_t drawCaptureZoom(int32_t step) {
+    constexpr int32_t lastStep = 70;
+    setScaleFilter(1);
+    // The last steps pass negative alphas, which the kit clamps to invisible.
+    setBlending(BlendAlpha, 255 - 4 * step);
+    drawImageStretched(-step, -step, 640 + step, 480 + step, mainState->captureImage, 1);
+    setBlending(BlendNone, 0);
+    setScaleFilter(0);
+    return step >= lastStep ? 0 : step + 2;
+}

@@ -53,3 +53,7 @@ extern MainState* mainState;
 
 // Copies the back buffer into the capture image, for the zoom of a hand-over.
 void captureScreen();
+// One frame of the zoom of a hand-over: the capture image grown by `step`
+// pixels on every side and faded by 4 a step, with the linear filter. Answers
+// the next step: 2 more, or 0 after the last (70).
+int32_t drawCaptureZoom(int32_t step);
