@@ -28,7 +28,7 @@ int32_t getInt32(const uint8_t* in) {
 std::string replayFilePath(int32_t number) {
     // Room for "./data/replay/-2147483648.dat".
     char path[40];
-    std::snprintf(path, sizeof path, "./data/replay/%05d.dat", static_cast<int>(number));
+    std::snprintf(path, sizeof path, "%s/%05d.dat", replayFolderPath, static_cast<int>(number));
     return path;
 }
 

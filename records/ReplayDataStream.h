@@ -25,6 +25,7 @@ struct ReplayInfo {
     uint8_t input;  // a ReplayInput
 };
 
+constexpr const char* replayFolderPath = "./data/replay";
 // "./data/replay/%05d.dat"; any number stays a plain file name in that folder.
 std::string replayFilePath(int32_t number);
 

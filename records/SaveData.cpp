@@ -1,9 +1,12 @@
 #include "records/SaveData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
+#include "kit/PlainFile.h"
 #include "kit/SystemCalls.h"
 #include "records/ReplayDataStream.h"
 #include "random/Random.h"
@@ -90,6 +93,8 @@ void unscramble(Field& field, uint32_t r) {
 
 bool SaveData::save() {
     seedRandom(saveScrambleSeed);
+    lastSaveWritten_ = false;
+    if (fileUnreadable_) return false;
 
     uint8_t image[saveFileSize] = {};
     std::memcpy(image, saveFileMagic, sizeof saveFileMagic);
@@ -118,6 +123,7 @@ bool SaveData::save() {
         seedRandom(saveScrambleSeed);
         return false;
     }
+    lastSaveWritten_ = true;
     return true;
 }
 
@@ -125,7 +131,11 @@ LoadResult SaveData::load() {
     seedRandom(saveScrambleSeed);
 
     std::FILE* stream = openRegularFile(saveFilePath);
-    if (stream == nullptr) return LoadNoFile;
+    if (stream == nullptr) {
+        fileUnreadable_ = fileExists(saveFilePath);
+        return LoadNoFile;
+    }
+    fileUnreadable_ = false;
     uint8_t file[saveFileSize];
     // Bytes after the fixed size are ignored.
     int fileSize = static_cast<int>(std::fread(file, 1, sizeof file, stream));
@@ -167,14 +177,14 @@ bool SaveData::resetRanking() {
 }
 
 int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalErased, uint8_t level,
-                               const std::array<int32_t, rankingColourCount>& erasedPerColour) {
+                               const std::array<int32_t, rankingColourCount>& erasedPerColour,
+                               const ReplayDataStream* replay) {
     int32_t result = -1;
     int place = 0;
     // An equal score goes above the older entry.
     while (place < rankingEntryCount && entries[place].score > score) ++place;
     if (place < rankingEntryCount) {
-        const RankingEntry& dropped = entries[rankingEntryCount - 1];
-        if (dropped.replayNumber >= 0) deleteFile(replayFilePath(dropped.replayNumber).c_str());
+        const int32_t dropped = entries[rankingEntryCount - 1].replayNumber;
         for (int i = rankingEntryCount - 1; i > place; --i) entries[i] = entries[i - 1];
 
         RankingEntry& entry = entries[place];
@@ -183,18 +193,60 @@ int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalEra
         entry.totalErased = totalErased;
         entry.level = level;
         // The new entry still carries its old replay number here (or the
-        // dropped one's), which the new number must differ from as well.
+        // dropped one's), which the new number must differ from as well; so
+        // must the replays that a failed save left listed in the file.
+        auto inUse = [&](int32_t number) {
+            for (const RankingEntry& other : entries)
+                if (other.replayNumber == number) return true;
+            return std::find(droppedReplays_.begin(), droppedReplays_.end(), number) !=
+                   droppedReplays_.end();
+        };
         int32_t number = 0;
-        bool taken = true;
-        while (taken) {
+        do {
             number = drawRandomInRange(0x7FFF);
-            taken = false;
-            for (const RankingEntry& other : entries) taken = taken || other.replayNumber == number;
-        }
+        } while (inUse(number));
         entry.replayNumber = number;
         entry.erasedPerColour = erasedPerColour;
         result = number;
+        if (dropped >= 0) droppedReplays_.push_back(dropped);
+
+        // The replay goes to disk before the file that lists it. A file that
+        // could not be read may list any replay: none is written over.
+        if (replay != nullptr && !fileUnreadable_) replay->save(number);
     }
     save();
+    if (lastSaveWritten_) deleteUnlistedDroppedReplays();
     return result;
+}
+
+void SaveData::deleteUnlistedDroppedReplays() {
+    for (int32_t number : droppedReplays_) {
+        // A new entry may have drawn the dropped number: its file is the new replay.
+        bool listed = false;
+        for (const RankingEntry& entry : entries) listed = listed || entry.replayNumber == number;
+        if (!listed) deleteFile(replayFilePath(number).c_str());
+    }
+    droppedReplays_.clear();
+}
+
+namespace {
+
+// Deletes the plain files that match `pattern`, a folder and a name pattern.
+void deleteMatchingFiles(const std::string& pattern) {
+    const std::string folder = pattern.substr(0, pattern.find_last_of('/'));
+    FileFindInfo info;
+    FindHandle search = findFirstPlainFile(pattern.c_str(), &info);
+    if (search == -1) return;
+    do {
+        if (!info.isDirectory) deleteFile((folder + "/" + info.name).c_str());
+    } while (findNextPlainFile(search, &info) == 0);
+    findClosePlainFile(search);
+}
+
+}  // namespace
+
+void removeLeftoverTemporaryFiles() {
+    // writeFileAtomically writes into "<path>.XXXXXX" before its rename.
+    deleteMatchingFiles(std::string(saveFilePath) + ".??????");
+    deleteMatchingFiles(std::string(replayFolderPath) + "/[0-9][0-9][0-9][0-9][0-9].dat.??????");
 }

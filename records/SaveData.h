@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "records/LoadResult.h"
 #include "records/RankingEntry.h"
@@ -14,6 +15,8 @@ constexpr int saveFileSize = 579;
 // Restarts the keystream that scrambles the ranking at every read and write.
 constexpr int32_t saveScrambleSeed = 0x54535331;
 
+class ReplayDataStream;
+
 class SaveData {
 public:
     SaveData() = default;
@@ -22,15 +25,30 @@ public:
     // Writes the whole file. The generator is seeded with saveScrambleSeed
     // first; it is 220 draws further on only when the file has been written.
     // False when it could not be written; the old file then stays as it was.
+    // Refused while the last load found a file that it could not read.
     bool save();
-    // Reads the whole file into the object.
+    // Reads the whole file into the object. A file that is there but cannot
+    // be read (no access, a folder in its place) answers LoadNoFile as a
+    // missing one does; fileUnreadable() tells the two apart.
     LoadResult load();
     // Resets all 20 entries (the header word and masks stay), then saves.
     bool resetRanking();
     // Enters a finished game; the new entry's replay number, or -1 when the
-    // game does not rank. Rewrites the save file either way.
+    // game does not rank. Rewrites the save file either way. A ranked game's
+    // replay, when given, is written before the file that lists it, and the
+    // replay of the entry that dropped out is deleted only once the file no
+    // longer lists it: whenever the program stops, every entry of the file
+    // on disk still has its replay file.
     int32_t insertResult(int32_t score, int16_t maxCombo, int32_t totalErased, uint8_t level,
-                         const std::array<int32_t, rankingColourCount>& erasedPerColour);
+                         const std::array<int32_t, rankingColourCount>& erasedPerColour,
+                         const ReplayDataStream* replay = nullptr);
+
+    // The last load found a save file that it could not read. That file may
+    // hold the player's ranking, so this object writes neither over it nor
+    // any replay file (which that ranking may list).
+    bool fileUnreadable() const { return fileUnreadable_; }
+    // Whether the last save (also through resetRanking or insertResult) wrote the file.
+    bool lastSaveWritten() const { return lastSaveWritten_; }
 
     std::array<RankingEntry, rankingEntryCount> entries = {};
     int16_t headerWord = 0;
@@ -42,4 +60,17 @@ public:
     int32_t buttonMaskX = 0x400;
     int32_t buttonMaskC = 0x800;
     int32_t buttonMaskB = 0x8000;
+
+private:
+    void deleteUnlistedDroppedReplays();
+
+    bool fileUnreadable_ = false;
+    bool lastSaveWritten_ = false;
+    // Replay numbers of entries that have left the table while the file on
+    // disk may still list them; their files go once a save is in place.
+    std::vector<int32_t> droppedReplays_;
 };
+
+// Removes the temporary files that a write cut short (a kill, a power cut)
+// left beside the save file and the replay files.
+void removeLeftoverTemporaryFiles();

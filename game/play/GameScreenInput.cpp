@@ -137,10 +137,12 @@ void GameScreen::handleLiveInput() {
         if (down(keys, KeyS) && scoreInfo->gameOverFrames > 90) {
             sound().playEffect(SeConfirm);
             const ScoreInfo& s = *scoreInfo;
-            const int32_t number = mainState->saveData->insertResult(
-                s.score, static_cast<int16_t>(s.maxCombo), s.totalErased,
-                static_cast<uint8_t>(s.level), s.erasedPerColour);
-            if (number != -1) s.replayStream->save(number);
+            SaveData& saveData = *mainState->saveData;
+            // A ranked game's replay is written too, before the ranking that lists it.
+            saveData.insertResult(s.score, static_cast<int16_t>(s.maxCombo), s.totalErased,
+                                  static_cast<uint8_t>(s.level), s.erasedPerColour,
+                                  s.replayStream.get());
+            if (!saveData.lastSaveWritten()) reportSaveFileWriteFailure();
             state = StateResult;
         }
         return;

@@ -72,8 +72,12 @@ MainState::MainState() {
     cursorImage = derivePicture("cursor", statusImage);
     logoImage = derivePicture("logo", titleImage);
 
+    removeLeftoverTemporaryFiles();
     saveData = std::make_unique<SaveData>();
     LoadResult result = saveData->load();
+    // Only a missing file is made afresh. One that is there but cannot be read
+    // may hold the player's ranking: it is reported as damaged and kept.
+    if (result == LoadNoFile && saveData->fileUnreadable()) result = LoadBadData;
     if (result == LoadNoFile) {
         saveData->resetRanking();
         // A second LoadNoFile means nothing could be written: the defaults serve for the run.
@@ -93,6 +97,12 @@ MainState::MainState() {
 MainState::~MainState() {
     saveData.reset();
     soundController.reset();
+}
+
+void reportSaveFileWriteFailure() {
+    std::fprintf(stderr, "Tilefall2: writing the save file %s failed; the ranking is not saved.\n",
+                 saveFilePath);
+    showErrorMessageBox(saveFileWriteErrorText, saveFileErrorCaption);
 }
 
 void captureScreen() { GetDrawScreenGraph(0, 0, 640, 480, mainState->captureImage, 1); }

@@ -18,6 +18,8 @@ class SoundController;
 inline constexpr const char* saveFileErrorCaption = "ファイルエラー";
 inline constexpr const char* saveFileErrorText =
     "セーブファイルの読み込みに失敗しました。\nデータが破損しています。";
+inline constexpr const char* saveFileWriteErrorText =
+    "セーブファイルの書き込みに失敗しました。\n記録は保存されていません。";
 
 class MainState {
 public:
@@ -50,6 +52,11 @@ public:
 };
 
 extern MainState* mainState;
+
+// Tells the player that the save file could not be written (a full disk, a
+// read-only file, a folder in its place): a line on standard error and the
+// save file's message box. Play goes on once the box is closed.
+void reportSaveFileWriteFailure();
 
 // Copies the back buffer into the capture image, for the zoom of a hand-over.
 void captureScreen();

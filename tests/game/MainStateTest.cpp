@@ -13,6 +13,7 @@
 #include "kit/KitLog.h"
 #include "kit/testing/KitTesting.h"
 #include "random/Random.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -85,6 +86,7 @@ TEST(MainStateSaveFileTest, EachOutcomeOfTheSaveFile) {
              writeBytes("data", {1, 2, 3});
          },
          0, false, false},
+        {"a folder in its place", [] { fs::create_directory(saveFilePath); }, 1, false, false},
     };
     for (const SaveFileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +108,46 @@ TEST(MainStateSaveFileTest, EachOutcomeOfTheSaveFile) {
             EXPECT_EQ(SaveData().load(), LoadOk);
         }
     }
+}
+
+// Mode 0200 as a player sets it: the file is there but cannot be read, and may hold the
+// player's whole ranking.
+TEST(MainStateSaveFileTest, AFileThatCannotBeReadIsReportedAndKept) {
+    TempFolder folder(TempFolder::DataFolder);
+    setLogFileEnabled(0);
+    handToOrdinaryUser("data");
+    writeGoodSaveFile();
+    handToOrdinaryUser(saveFilePath);
+    fs::permissions(saveFilePath, fs::perms::owner_write);
+    const std::vector<uint8_t> before = readBytes(saveFilePath);
+
+    testing::internal::CaptureStderr();
+    int answer = runAsOrdinaryUser([] {
+        MainState state;
+        return 0;
+    });
+    std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(countOccurrences(messages, saveFileErrorText), 1) << messages;
+    EXPECT_EQ(fs::status(saveFilePath).permissions(), fs::perms::owner_write);
+    EXPECT_EQ(readBytes(saveFilePath), before);
+    EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss"}));
+}
+
+TEST(MainStateSaveFileTest, TheStartRemovesWritesThatAKillCut) {
+    TempFolder folder(TempFolder::DataAndReplayFolders);
+    setLogFileEnabled(0);
+    writeGoodSaveFile();
+    for (const char* name : {"data/saves.tss.a1B2c3", "data/replay/00042.dat.Zz9Yy8",
+                             "data/replay/32767.dat.000000", "data/replay/00042.dat",
+                             "data/saves.tss.bak", "data/replay/notes.dat.abcdef", "data/other"}) {
+        writeBytes(name, {1});
+    }
+    { MainState state; }
+    EXPECT_EQ(folder.listing(),
+              (std::vector<std::string>{"data", "data/other", "data/replay",
+                                        "data/replay/00042.dat", "data/replay/notes.dat.abcdef",
+                                        "data/saves.tss", "data/saves.tss.bak"}));
 }
 
 TEST(MainStateSaveFileTest, TheMasksOfAGoodFileAreRead) {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
 #include "random/Random.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -23,6 +29,48 @@ SaveData rankedTable() {
         writeBytes(replayFilePath(100 + k), {'T', 'R', 'D', 0, 0, 0, 0});
     }
     return data;
+}
+
+// A finished game's inputs: its replay file is 57 bytes.
+constexpr int32_t gameSeed = 4242;
+void recordTenInputs(ReplayDataStream& replay) {
+    replay.startRecording(gameSeed);
+    for (int i = 0; i < 10; ++i) replay.recordInput(30 * i, InputLeft);
+}
+
+// Whether the replay file of that number holds the game of recordTenInputs.
+bool holdsTheTenInputs(int32_t number) {
+    ReplayDataStream check;
+    return check.load(number) == LoadOk && check.seed == gameSeed && check.records().size() == 10;
+}
+
+// The replay files in the replay folder, by number.
+std::set<int32_t> replayFilesOnDisk() {
+    std::set<int32_t> numbers;
+    for (const auto& entry : fs::directory_iterator(replayFolderPath)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == 9 && name.ends_with(".dat"))
+            numbers.insert(std::stoi(name.substr(0, 5)));
+    }
+    return numbers;
+}
+
+// The replay numbers that the ranking lists.
+std::set<int32_t> listedReplays(const SaveData& data) {
+    std::set<int32_t> numbers;
+    for (const RankingEntry& entry : data.entries)
+        if (entry.replayNumber >= 0) numbers.insert(entry.replayNumber);
+    return numbers;
+}
+
+// Temporary files of writes that did not finish.
+std::vector<std::string> unfinishedWrites(const TempFolder& folder) {
+    std::vector<std::string> names = folder.listing();
+    std::erase_if(names, [](const std::string& name) {
+        return name.find("saves.tss.") == std::string::npos &&
+               name.find(".dat.") == std::string::npos;
+    });
+    return names;
 }
 
 // The replay numbers that drawRandomInRange(0x7FFF) gives after this seeding.
@@ -137,6 +185,109 @@ TEST(RankingInsertTest, StoresTheValuesAsPassed) {
     EXPECT_EQ(reloaded.entries[0].maxCombo, -25536);
     EXPECT_EQ(reloaded.entries[0].erasedPerColour,
               (std::array<int32_t, 6>{9999, 0, 1, 65535, 0, 70000 - 65536}));
+}
+
+// The program may stop at any step of a game's end: killed inside the replay's write or inside
+// the save file's, or the save file refused. Whatever the step, the ranking on disk still has
+// every replay that it lists, and the next start removes the temporary files of a cut write.
+TEST(RankingInsertTest, AStopAtAnyStepLeavesEveryListedReplayOnDisk) {
+    enum Stop { KilledThere, WriteFails, Completes };
+    struct Case {
+        const char* what;
+        rlim_t fileSizeLimit;  // the replay has 57 bytes, the save file 579
+        Stop stop;
+        bool saveFileReadOnly;
+        bool newRanking;      // the file on disk lists the new game afterwards
+        bool leavesTempFile;  // a cut write leaves its temporary file
+    };
+    const Case cases[] = {
+        {"killed writing the replay", 20, KilledThere, false, false, true},
+        {"killed writing the save file", 100, KilledThere, false, false, true},
+        {"the disk full at the save file", 100, WriteFails, false, false, false},
+        {"the save file read-only", 1 << 20, WriteFails, true, false, false},
+        {"every step done", 1 << 20, Completes, false, true, false},
+    };
+    constexpr int killedCode = 77;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        SaveData before = rankedTable();
+        ASSERT_TRUE(before.save());
+        if (c.saveFileReadOnly) fs::permissions(saveFilePath, fs::perms::owner_read);
+
+        int answer = runUnderFileSizeLimit(c.fileSizeLimit, [&] {
+            // A write past the limit stops the program dead there, as a kill would; or it
+            // fails as on a full disk.
+            if (c.stop == KilledThere) {
+                ::signal(SIGXFSZ, [](int) { ::_exit(killedCode); });
+            } else {
+                ::signal(SIGXFSZ, SIG_IGN);
+            }
+            SaveData data;
+            if (data.load() != LoadOk) return 10;
+            ReplayDataStream replay;
+            recordTenInputs(replay);
+            if (data.insertResult(1850, 1, 2, 3, colours, &replay) == -1) return 11;
+            return data.lastSaveWritten() ? 0 : 1;
+        });
+        EXPECT_EQ(answer, c.stop == KilledThere ? killedCode : c.stop == WriteFails ? 1 : 0);
+
+        SaveData onDisk;
+        ASSERT_EQ(onDisk.load(), LoadOk);
+        EXPECT_EQ(onDisk.entries[1].score == 1850, c.newRanking);
+        EXPECT_EQ(unfinishedWrites(folder).empty(), !c.leavesTempFile);
+        removeLeftoverTemporaryFiles();
+        EXPECT_TRUE(unfinishedWrites(folder).empty());
+
+        const std::set<int32_t> listed = listedReplays(onDisk);
+        const std::set<int32_t> files = replayFilesOnDisk();
+        EXPECT_TRUE(std::includes(files.begin(), files.end(), listed.begin(), listed.end()));
+        if (c.newRanking) {
+            EXPECT_EQ(files, listed);
+            EXPECT_TRUE(holdsTheTenInputs(onDisk.entries[1].replayNumber));
+        }
+    }
+}
+
+TEST(RankingInsertTest, TheDroppedNumberDrawnAgainNamesTheNewReplay) {
+    TempFolder folder(TempFolder::DataAndReplayFolders);
+    SaveData data = rankedTable();
+    const int32_t first = replayNumberDraws(2024, 1)[0];
+    data.entries[19].replayNumber = first;
+    writeBytes(replayFilePath(first), {'T', 'R', 'D', 0, 0, 0, 0});
+    ReplayDataStream replay;
+    recordTenInputs(replay);
+    seedRandom(2024);
+    ASSERT_EQ(data.insertResult(1850, 1, 2, 3, colours, &replay), first);
+    EXPECT_TRUE(holdsTheTenInputs(first));
+}
+
+// While saves fail, the file on disk still lists the entries that have left the table in
+// memory: their replays stay, no new game takes their numbers, and they go once a save succeeds.
+TEST(RankingInsertTest, AReplayKeptByAFailedSaveIsNeitherTakenNorLeftBehind) {
+    TempFolder folder(TempFolder::DataAndReplayFolders);
+    SaveData data = rankedTable();
+    ASSERT_TRUE(data.save());
+    const std::vector<uint8_t> keptReplay = readBytes(replayFilePath(119));
+    fs::permissions(saveFilePath, fs::perms::owner_read);
+
+    ReplayDataStream replay;
+    recordTenInputs(replay);
+    data.insertResult(1850, 1, 2, 3, colours, &replay);
+    EXPECT_FALSE(data.lastSaveWritten());
+    EXPECT_EQ(readBytes(replayFilePath(119)), keptReplay);
+
+    // The next game's first draw is the number that the file on disk still lists.
+    int32_t seed = 0;
+    while (replayNumberDraws(seed, 1)[0] != 119) ASSERT_LT(++seed, 1 << 24);
+    seedRandom(seed);
+    EXPECT_NE(data.insertResult(1850, 1, 2, 3, colours, &replay), 119);
+    EXPECT_EQ(readBytes(replayFilePath(119)), keptReplay);
+
+    fs::permissions(saveFilePath, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(data.insertResult(-1, 1, 2, 3, colours, &replay), -1);
+    EXPECT_TRUE(data.lastSaveWritten());
+    EXPECT_EQ(replayFilesOnDisk(), listedReplays(data));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
 #include "random/Random.h"
 #include "support/FileSizeLimit.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -321,6 +323,61 @@ TEST(SaveDataTest, GeneratorStandsInTheSamePlaceAfterReadsAndWrites) {
     writeBytes(saveFilePath, file);
     EXPECT_EQ(data.load(), LoadBadData);
     EXPECT_TRUE(standsAfterScrambleDraws(220));
+}
+
+// A file that is there but cannot be read may hold the player's whole ranking: the load tells
+// it from a missing file, and neither the file nor any replay that it may list is written over.
+TEST(SaveDataTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*make)();  // in a data folder that the ordinary user owns
+        bool unreadable;
+    } cases[] = {
+        {"missing", [] {}, false},
+        {"mode 0200",
+         [] {
+             SaveData ranking = sampleSaveData();
+             ASSERT_TRUE(ranking.save());
+             handToOrdinaryUser(saveFilePath);
+             fs::permissions(saveFilePath, fs::perms::owner_write);
+         },
+         true},
+        {"a folder in its place",
+         [] {
+             fs::create_directory(saveFilePath);
+             writeBytes("data/saves.tss/kept", {1, 2, 3});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        handToOrdinaryUser("data");
+        handToOrdinaryUser("data/replay");
+        c.make();
+        const std::vector<std::string> before = folder.listing();
+        std::vector<uint8_t> file;
+        if (fs::is_regular_file(saveFilePath)) file = readBytes(saveFilePath);
+
+        int answer = runAsOrdinaryUser([&] {
+            SaveData data;
+            if (data.load() != LoadNoFile) return 1;
+            if (data.fileUnreadable() != c.unreadable) return 2;
+            if (!c.unreadable) return 0;
+            if (data.save() || data.resetRanking()) return 3;
+            ReplayDataStream replay;
+            replay.startRecording(5);
+            if (data.insertResult(100, 1, 2, 3, {}, &replay) == -1) return 4;
+            return data.lastSaveWritten() ? 5 : 0;
+        });
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(folder.listing(), before);
+        if (!file.empty()) {
+            EXPECT_EQ(fs::status(saveFilePath).permissions(), fs::perms::owner_write);
+            EXPECT_EQ(readBytes(saveFilePath), file);
+        }
+    }
 }
 
 TEST(SaveDataTest, SaveIntoAMissingFolderFailsCleanly) {
