@@ -56,24 +56,6 @@ public:
     static constexpr uint32_t FileIndexMask = 0x0FFFFFFF;
     static constexpr const char* DefaultExtension = "ARC";
 
-    // A read-only look at the state, for tests.
-    class StateView {
-    public:
-        const std::string& extension() const { return state.extension; }
-        int32_t hasKey() const { return state.hasKey; }
-        const std::string& keyString() const { return state.keyString; }
-        int32_t archiveCount() const { return state.archiveCount; }
-        int32_t fileCount() const { return state.fileCount; }
-        const std::string& cachedArchivePath() const { return state.cachedArchivePath; }
-        int32_t archivesOff() const { return ArchiveFileSystem::archivesOff; }
-        // The archive in a slot, or null for an empty slot or an index outside the table.
-        const ArchiveSlot* openArchive(int index) const {
-            if (index < 0 || index >= MaxOpenArchives) return nullptr;
-            return state.openArchives[static_cast<size_t>(index)].get();
-        }
-    };
-    static StateView view() { return {}; }
-
     // Sets the kit's hooks and installs the archive-aware set; called once when
     // the program starts, before initKit.
     static void attachToKit();
@@ -113,6 +95,9 @@ public:
     static void closeUnreferenced();
 
 private:
+    // The tests' read-only view (archive/testing/ArchiveFileSystemTesting.h).
+    friend class ArchiveFileSystemStateView;
+
     // The state that reset clears as a whole.
     struct State {
         std::array<std::unique_ptr<ArchiveSlot>, MaxOpenArchives> openArchives;

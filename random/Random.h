@@ -23,19 +23,3 @@ constexpr int32_t mapRandomWordToRange(uint32_t word, int32_t max) {
     uint64_t product = static_cast<uint64_t>(range * static_cast<int64_t>(word));
     return static_cast<int32_t>(static_cast<uint32_t>(product >> 32));
 }
-
-// Which refill runs. The outputs are the same with every choice; tests and
-// benchmarks force one to compare them. RefillByProcessor picks the widest
-// vector refill the processor offers, asked at every seeding.
-enum RandomRefill : int32_t {
-    RefillByProcessor,
-    RefillPlain,
-    RefillSse2,
-    RefillAvx2,
-};
-
-// Sets the choice for this and every later seeding and applies it at once.
-// False (choice unchanged) when the processor cannot run that refill.
-bool chooseRandomRefill(RandomRefill refill);
-// The refill that the next refill will run (never RefillByProcessor).
-RandomRefill activeRandomRefill();

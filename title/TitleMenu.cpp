@@ -3,8 +3,8 @@
 #include "game/shell/SoundController.h"
 #include "kit/Graphics.h"
 #include "kit/Input.h"
+#include "layout/SheetPictures.h"
 #include "title/TitleDrawing.h"
-#include "title/TitlePictures.h"
 #include "title/TitleScreen.h"
 
 namespace {
@@ -63,9 +63,9 @@ constexpr int32_t helpAlphaStep = 15;
 
 constexpr int32_t itemY(int32_t item) { return itemFirstY + itemSpacing * item; }
 
-SheetRect menuItemPicture(int32_t item) {
-    SheetRect piece = firstMenuItemPicture;
-    piece.y += menuItemPictureStep * item;
+layout::SheetRect menuItemPicture(int32_t item) {
+    layout::SheetRect piece = layout::firstMenuItem;
+    piece.y += layout::menuItemStep * item;
     return piece;
 }
 
@@ -79,13 +79,13 @@ void drawItemBlended(int32_t item, int32_t x, int32_t alpha) {
 
 // The logo panel and the bottom line where they rest while the menu is shown.
 void drawMenuFrameAtRest() {
-    drawPicture(logoPanelX + logoPanelTravel, logoPanelY, logoPanelPicture, mainState->titleImage);
-    drawPicture(bottomLineX, bottomLineBelowY - bottomLineRise, bottomLinePicture,
+    drawPicture(logoPanelX + logoPanelTravel, logoPanelY, layout::logoPanel, mainState->titleImage);
+    drawPicture(bottomLineX, bottomLineBelowY - bottomLineRise, layout::bottomLine,
                 mainState->titleImage);
 }
 
 void drawHelpPair(int32_t pair) {
-    const HelpPairPictures& pictures = helpPairPictures[pair];
+    const layout::HelpPair& pictures = layout::helpPairs[pair];
     const HelpPairPlace& place = helpPairPlaces[pair];
     drawPicture(place.firstX, place.firstY, pictures.first, mainState->titleImage);
     drawPicture(place.secondX, place.secondY, pictures.second, mainState->titleImage);
@@ -146,9 +146,9 @@ void TitleScreen::updateMenu() {
 void TitleScreen::drawMenuSlideIn() {
     MenuInfo& menu = menuInfo;
     const ImageHandle sheet = mainState->titleImage;
-    drawPictureBlended(logoPanelX + menu.logoOffset, logoPanelY, logoPanelPicture, sheet,
+    drawPictureBlended(logoPanelX + menu.logoOffset, logoPanelY, layout::logoPanel, sheet,
                        menu.logoAlpha);
-    drawPicture(bottomLineX, bottomLineBelowY - menu.step, bottomLinePicture, sheet);
+    drawPicture(bottomLineX, bottomLineBelowY - menu.step, layout::bottomLine, sheet);
 
     bool moved = false;
     for (int32_t i = 0; i < menuItemCount; ++i) {
@@ -183,7 +183,7 @@ void TitleScreen::drawMenuFadeIn() {
     const ImageHandle sheet = mainState->titleImage;
     drawMenuFrameAtRest();
     // itemAlpha[0] is the bar's alpha in this phase.
-    drawPictureBlended(selectorX, selectorFirstY, menuSelectorPicture, sheet, menu.itemAlpha[0]);
+    drawPictureBlended(selectorX, selectorFirstY, layout::menuSelector, sheet, menu.itemAlpha[0]);
     drawItem(ItemStart, itemX - menu.itemOffset[0]);
     for (int32_t i = 1; i < menuItemCount; ++i) {
         drawItemBlended(i, itemX, (menuFadeDimBase - menu.itemOffset[0]) * menuFadeDimFactor);
@@ -200,7 +200,7 @@ void TitleScreen::updateMenuActive() {
     MenuInfo& menu = menuInfo;
     handleMenuInput();
     drawMenuFrameAtRest();
-    drawPictureBlended(selectorX, selectorFirstY + menu.selectorOffset, menuSelectorPicture,
+    drawPictureBlended(selectorX, selectorFirstY + menu.selectorOffset, layout::menuSelector,
                        mainState->titleImage, menu.selectorBlink.value);
 
     for (int32_t i = 0; i < menuItemCount; ++i) {
@@ -284,12 +284,12 @@ void TitleScreen::handleMenuInput() {
 void TitleScreen::drawMenuLeaving(TitleMenuItem chosen) {
     MenuLeaveInfo& leave = menuLeaveInfo;
     const ImageHandle sheet = mainState->titleImage;
-    drawPictureBlended(logoPanelX + leave.logoOffset, logoPanelY, logoPanelPicture, sheet,
+    drawPictureBlended(logoPanelX + leave.logoOffset, logoPanelY, layout::logoPanel, sheet,
                        leave.logoAlpha);
     drawPicture(bottomLineX, bottomLineBelowY - bottomLineRise + leave.bottomOffset,
-                bottomLinePicture, sheet);
-    drawPictureBlended(selectorX, selectorFirstY + itemSpacing * chosen, menuSelectorPicture, sheet,
-                       255 - leavingBarFadePerPixel * leave.bottomOffset);
+                layout::bottomLine, sheet);
+    drawPictureBlended(selectorX, selectorFirstY + itemSpacing * chosen, layout::menuSelector,
+                       sheet, 255 - leavingBarFadePerPixel * leave.bottomOffset);
 
     for (int32_t i = 0; i < menuItemCount; ++i) {
         if (i != chosen) {
@@ -321,7 +321,7 @@ void TitleScreen::updateHelp() {
     switch (help.phase) {
         case HelpOpening: {
             drawMenuLeaving(ItemHelp);
-            drawPictureBlended(logoPanelX + help.panelOffset, helpPanelY, logoPanelPicture, sheet,
+            drawPictureBlended(logoPanelX + help.panelOffset, helpPanelY, layout::logoPanel, sheet,
                                help.panelAlpha);
             for (int32_t k = 0; k < helpPairCount; ++k) {
                 if (k > 0 && help.frame <= helpPairStartFrames * k) continue;
@@ -363,7 +363,7 @@ void TitleScreen::updateHelp() {
 void TitleScreen::drawHelpPage(int32_t alpha) {
     // At 255 the page is drawn opaque, with blending off.
     if (alpha < 255) setBlending(BlendAlpha, alpha);
-    drawPicture(logoPanelX + logoPanelTravel, helpPanelY, logoPanelPicture, mainState->titleImage);
+    drawPicture(logoPanelX + logoPanelTravel, helpPanelY, layout::logoPanel, mainState->titleImage);
     for (int32_t k = 0; k < helpPairCount; ++k) drawHelpPair(k);
     setBlending(BlendNone, 0);
 }

@@ -7,10 +7,10 @@
 #include "kit/Graphics.h"
 #include "kit/Input.h"
 #include "kit/SystemCalls.h"
+#include "layout/SheetPictures.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
 #include "title/TitleDrawing.h"
-#include "title/TitlePictures.h"
 #include "title/TitleScreen.h"
 
 namespace {
@@ -122,21 +122,21 @@ void drawLine(int32_t position) {
 
 void resetClip() { setClipRect(0, 0, 640, 480); }
 
-SheetRect nthPicture(SheetRect first, int32_t n) {
+layout::SheetRect nthPicture(layout::SheetRect first, int32_t n) {
     first.x += first.w * n;
     return first;
 }
 
 // A number in the list's digits, right-aligned in its places.
 void drawListNumber(int32_t value, int32_t places, int32_t x, int32_t y) {
-    const SheetRect& digit = firstListDigitPicture;
+    const layout::SheetRect& digit = layout::listDigit;
     drawDigitRow(value, places, x, y, mainState->titleImage, digit.x, digit.y, digit.w, digit.h);
 }
 
 void drawDetailValue(int32_t line, int32_t value, int32_t xShift) {
     const DetailLine& place = detailLines[line];
-    const SheetRect& digit =
-        line == detailScoreLine ? firstScoreDigitPicture : firstDetailDigitPicture;
+    const layout::SheetRect& digit =
+        line == detailScoreLine ? layout::levelDigit : layout::resultDigit;
     drawDigitRow(value, place.places, place.x - xShift, place.y, mainState->statusImage, digit.x,
                  detailDigitRows[line], digit.w, digit.h);
 }
@@ -169,7 +169,7 @@ void RankingListInfo::reset() {
 
 void TitleScreen::drawRankingHeaders(int32_t xOffset) {
     for (size_t c = 0; c < headerX.size(); ++c) {
-        drawPicture(headerX[c] - xOffset, headerY, columnHeaderPictures[c], mainState->titleImage);
+        drawPicture(headerX[c] - xOffset, headerY, layout::columnHeaders[c], mainState->titleImage);
     }
 }
 
@@ -185,7 +185,7 @@ void TitleScreen::drawRankingRow(int32_t row, int32_t xShift, int32_t yShift) {
 
 void TitleScreen::drawSelectionBar(int32_t xShift, int32_t alpha) {
     const RankingListInfo& list = rankingListInfo;
-    drawPictureBlended(barX - xShift, list.barY - list.scrollOffset + barRowY, listBarPicture,
+    drawPictureBlended(barX - xShift, list.barY - list.scrollOffset + barRowY, layout::listBar,
                        mainState->titleImage, alpha);
 }
 
@@ -261,10 +261,10 @@ void TitleScreen::updateRanking() {
             drawWhiteBox(panelLeft, panelTop, panelRight, panelBottom, panelAlpha);
             drawRankingHeaders(0);
             // At the last step the alpha is 260, which the kit takes as 255.
-            drawPictureBlended(barX, barFadeInY + fadeStep, listBarPicture, sheet,
+            drawPictureBlended(barX, barFadeInY + fadeStep, layout::listBar, sheet,
                                barFadeInAlphaFactor * fadeStep);
             for (int32_t i = 0; i < visibleRowCount; ++i) drawRankingRow(i, 0, 0);
-            drawPictureBlended(arrowX, arrowDownY, arrowDownPicture, sheet,
+            drawPictureBlended(arrowX, arrowDownY, layout::arrowDown, sheet,
                                list.arrowBlink[1].value);
             if (fadeStep < barFadeInTravel) {
                 list.selected += barFadeInStep;
@@ -285,12 +285,12 @@ void TitleScreen::updateRanking() {
             for (int32_t i = 0; i < rankingEntryCount; ++i) drawRankingRow(i, 0, list.scrollOffset);
             resetClip();
             if (list.firstRow > 0) {
-                drawPictureBlended(arrowX, arrowUpY, arrowUpPicture, sheet,
+                drawPictureBlended(arrowX, arrowUpY, layout::arrowUp, sheet,
                                    list.arrowBlink[0].value);
                 list.arrowBlink[0].step(blinkStep);
             }
             if (list.firstRow < lastFirstRow) {
-                drawPictureBlended(arrowX, arrowDownY, arrowDownPicture, sheet,
+                drawPictureBlended(arrowX, arrowDownY, layout::arrowDown, sheet,
                                    list.arrowBlink[1].value);
                 list.arrowBlink[1].step(blinkStep);
             }
@@ -390,12 +390,12 @@ void TitleScreen::drawDetailPanel() {
     drawWhiteBox(detailBoxLeft - shift, detailBoxTop, detailBoxRight - shift, detailBoxBottom,
                  alpha * panelAlpha / 255);
     setBlending(BlendAlpha, alpha);
-    for (size_t line = 0; line < detailLabelPictures.size(); ++line) {
-        drawPicture(detailLabelX - shift, detailLabelY[line], detailLabelPictures[line], status);
+    for (size_t line = 0; line < layout::detailLabels.size(); ++line) {
+        drawPicture(detailLabelX - shift, detailLabelY[line], layout::detailLabels[line], status);
     }
     for (int32_t colour = 0; colour < rankingColourCount; ++colour) {
         drawPicture(colourGlyphX - shift, colourGlyphFirstY + colourGlyphSpacing * colour,
-                    nthPicture(firstColourGlyphPicture, colour), status);
+                    nthPicture(layout::colourIcon, colour), status);
     }
     drawDetailValue(detailLevelLine, entry.level, shift);
     drawDetailValue(detailComboLine, uint16_t(entry.maxCombo), shift);
@@ -406,7 +406,7 @@ void TitleScreen::drawDetailPanel() {
     drawDetailValue(detailScoreLine, entry.score, shift);
     setBlending(BlendNone, 0);
     if (list.replayAvailable) {
-        drawPictureBlended(promptX - shift, promptY, replayPromptPicture, mainState->titleImage,
+        drawPictureBlended(promptX - shift, promptY, layout::replayPrompt, mainState->titleImage,
                            alpha * list.promptBlink.value / 255);
     }
 }

@@ -4,8 +4,8 @@
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"
 #include "kit/Graphics.h"
+#include "layout/SheetPictures.h"
 #include "title/TitleDrawing.h"
-#include "title/TitlePictures.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ constexpr int32_t introTextStandFrames = 95;
 constexpr int32_t introFadeStep = 10;
 
 void drawIntroLines(int32_t lineAY, int32_t lineBY) {
-    drawPicture(introLineX, lineAY, titleLineAPicture, mainState->titleImage);
-    drawPicture(introLineX, lineBY, titleLineBPicture, mainState->titleImage);
+    drawPicture(introLineX, lineAY, layout::titleLineA, mainState->titleImage);
+    drawPicture(introLineX, lineBY, layout::titleLineB, mainState->titleImage);
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ void TitleScreen::updateIntro() {
             const int32_t margin = introValue;
             setBlending(BlendAlpha, 255 - 2 * margin);
             drawImageStretched(introLogoX - margin, introLogoY - margin,
-                               introLogoX + logoPicture.w + margin,
-                               introLogoY + logoPicture.h + margin, logo, 1);
+                               introLogoX + layout::logo.w + margin,
+                               introLogoY + layout::logo.h + margin, logo, 1);
             setBlending(BlendNone, 0);
             if (margin > 0) {
                 introValue -= introMarginStep;

@@ -8,11 +8,7 @@ namespace {
 
 constexpr int drawsPerIteration = 4096;
 
-void drawWords(benchmark::State& state, RandomRefill refill) {
-    if (!chooseRandomRefill(refill)) {
-        state.SkipWithError("this processor cannot run that refill");
-        return;
-    }
+void BM_DrawRandomWord(benchmark::State& state) {
     seedRandom(4357);
     uint32_t mix = 0;
     for (auto _ : state) {
@@ -20,13 +16,7 @@ void drawWords(benchmark::State& state, RandomRefill refill) {
         benchmark::DoNotOptimize(mix);
     }
     state.SetItemsProcessed(state.iterations() * drawsPerIteration);
-    chooseRandomRefill(RefillByProcessor);
 }
-
-void BM_DrawRandomWord(benchmark::State& state) { drawWords(state, RefillByProcessor); }
-void BM_DrawRandomWordPlainRefill(benchmark::State& state) { drawWords(state, RefillPlain); }
-void BM_DrawRandomWordSse2Refill(benchmark::State& state) { drawWords(state, RefillSse2); }
-void BM_DrawRandomWordAvx2Refill(benchmark::State& state) { drawWords(state, RefillAvx2); }
 
 void BM_StdMt19937(benchmark::State& state) {
     std::mt19937 engine(4357);
@@ -55,9 +45,6 @@ void BM_SeedRandom(benchmark::State& state) {
 
 BENCHMARK(BM_DrawRandomWord);
 BENCHMARK(BM_StdMt19937);
-BENCHMARK(BM_DrawRandomWordPlainRefill);
-BENCHMARK(BM_DrawRandomWordSse2Refill);
-BENCHMARK(BM_DrawRandomWordAvx2Refill);
 BENCHMARK(BM_DrawRandomInRange);
 BENCHMARK(BM_SeedRandom);
 

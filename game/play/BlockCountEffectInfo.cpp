@@ -9,15 +9,15 @@ bool BlockCountEffectInfo::draw(bool paused) {
     char text[12];
     std::snprintf(text, sizeof text, "%d", count);
     if (alpha <= 0) return true;
-    const int sheetY = colourDigitPiece.y + colourDigitRowPitch * colour;
+    const int sheetY = layout::colourDigit.y + layout::colourDigitRowPitch * colour;
     setBlending(BlendAlpha, alpha);
-    drawImagePart(x, y, countGlyphPiece.x, sheetY, countGlyphPiece.w, countGlyphPiece.h,
+    drawImagePart(x, y, layout::countGlyph.x, sheetY, layout::countGlyph.w, layout::countGlyph.h,
                   mainState->statusImage, 1, 0);
     for (int i = 0; text[i] != '\0'; ++i) {
         const int digit = text[i] - '0';
-        drawImagePart(x + countGlyphPiece.w + colourDigitPiece.w * i, y,
-                      colourDigitPiece.x + colourDigitPiece.w * digit, sheetY, colourDigitPiece.w,
-                      colourDigitPiece.h, mainState->statusImage, 1, 0);
+        drawImagePart(x + layout::countGlyph.w + layout::colourDigit.w * i, y,
+                      layout::colourDigit.x + layout::colourDigit.w * digit, sheetY,
+                      layout::colourDigit.w, layout::colourDigit.h, mainState->statusImage, 1, 0);
     }
     setBlending(BlendNone, 0);
     if (!paused) {

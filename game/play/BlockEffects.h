@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "kit/Graphics.h"
+#include "layout/SheetPictures.h"
 
-// The block colours 0..5 as drawn by the effects.
-inline constexpr std::array<RgbColour, 6> blockColours = {0xC10E0E, 0x4678E8, 0xFF8C00,
-                                                          0xF482BB, 0x058106, 0x888888};
+// The block colours 0..5 as drawn by the effects: those the blocks are painted in.
+inline constexpr std::array<RgbColour, 6> blockColours = layout::blockColours;
 
 class BlockEffectInfoBase {
 public:

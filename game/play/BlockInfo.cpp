@@ -6,6 +6,7 @@
 #include "game/play/ScoreInfo.h"
 #include "game/shell/MainState.h"
 #include "kit/Graphics.h"
+#include "layout/SheetPictures.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ int32_t restingX(int32_t column) { return column * 50 + 11; }
 int32_t restingY(int32_t row) { return row * 50 - 369; }
 
 void drawFrame(int32_t x, int32_t y, int32_t frame, int32_t sheetY) {
-    drawImagePart(x, y, frame * blockFrameSize, sheetY, blockFrameSize, blockFrameSize,
-                  mainState->blocksImage, 1, 0);
+    drawImagePart(x, y, frame * layout::blockFrameSize, sheetY, layout::blockFrameSize,
+                  layout::blockFrameSize, mainState->blocksImage, 1, 0);
 }
 
 }  // namespace
@@ -60,11 +61,11 @@ void BlockInfo::drawBlended(int32_t x, int32_t y, int32_t frame, int32_t opacity
     const int32_t g = greyAmount;
     if (g < 255) {
         setBlending(BlendAlpha, (255 - g) * opacity / 255);
-        drawFrame(x, y, frame, colour * blockFrameSize);
+        drawFrame(x, y, frame, colour * layout::blockFrameSize);
     }
     if (g > 0) {
         setBlending(BlendAlpha, g * opacity / 255);
-        drawFrame(x, y, frame, colour * blockFrameSize + greySheetOffset);
+        drawFrame(x, y, frame, colour * layout::blockFrameSize + layout::greyRowOffset);
     }
     setBlending(BlendNone, 0);
 }
@@ -75,7 +76,7 @@ bool BlockInfo::draw(int32_t x, int32_t y, int32_t frame) {
             drawBlended(x, y, frame, 255);
         } else {
             // A plain block leaves the blend state as it is.
-            drawFrame(x, y, frame, colour * blockFrameSize);
+            drawFrame(x, y, frame, colour * layout::blockFrameSize);
         }
         return false;
     }

@@ -35,10 +35,6 @@ inline constexpr int gridRows = 18;
 inline constexpr int gridCellCount = gridColumns * gridRows;
 constexpr int gridIndex(int column, int row) { return column * gridRows + row; }
 
-// Block sheet geometry.
-inline constexpr int blockFrameSize = 72;
-inline constexpr int greySheetOffset = 432;
-
 // Where a block in a quarter-turn move is drawn: the top-left corner of its
 // frame at angle (0, -10, ..., -90) of `move`, leaving the cell (column, row).
 struct ScreenPoint {

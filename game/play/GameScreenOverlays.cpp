@@ -36,7 +36,9 @@ constexpr int gameOverLetterY = 100;
 constexpr int gameOverLetterCount = 8;
 constexpr int32_t gameOverLetterFramesApart = 4;
 
-int gameOverLetterX(int letter) { return (letter < 4 ? 66 : 86) + gameOverLetterPiece.w * letter; }
+int gameOverLetterX(int letter) {
+    return (letter < 4 ? 66 : 86) + layout::gameOverLetter.w * letter;
+}
 
 }  // namespace
 
@@ -95,23 +97,24 @@ void GameScreen::drawPause() {
     // The overlay stands at full brightness over the dimmed field.
     setBrightness(255, 255, 255);
     auto drawLines = [&] {
-        drawStatusPiece(pauseLinePiece, pauseLineX, pauseLineTopY + offset[0]);
-        drawStatusPiece(pauseLinePiece, pauseLineX, pauseLineBottomY - offset[0]);
+        drawStatusPiece(layout::pauseLine, pauseLineX, pauseLineTopY + offset[0]);
+        drawStatusPiece(layout::pauseLine, pauseLineX, pauseLineBottomY - offset[0]);
     };
     if (pause.phase == PauseShowing) {
         // Letter i flies in from its side, starting two frames after the one before it.
         bool moved = false;
-        for (int i = 0; i < pauseLetterCount; ++i) {
+        for (int i = 0; i < layout::pauseLetterCount; ++i) {
             if (pause.frame < 2 * i) break;
             const int o = offset[i];
-            const int positions[pauseLetterCount][2] = {
+            const int positions[layout::pauseLetterCount][2] = {
                 {140 + o, pauseWordY}, {186, 68 + o},         {232 - o, pauseWordY},
                 {234, 112 - o},        {280 - o, pauseWordY},
             };
             setBlending(BlendAlpha, alpha[i]);
             drawImagePart(positions[i][0], positions[i][1],
-                          pauseLetterPiece.x + pauseLetterPiece.w * i, pauseLetterPiece.y,
-                          pauseLetterPiece.w, pauseLetterPiece.h, mainState->statusImage, 1, 0);
+                          layout::pauseLetter.x + layout::pauseLetter.w * i, layout::pauseLetter.y,
+                          layout::pauseLetter.w, layout::pauseLetter.h, mainState->statusImage, 1,
+                          0);
             if (alpha[i] > 254) {
                 alpha[i] = 255;
             } else {
@@ -127,8 +130,8 @@ void GameScreen::drawPause() {
         if (moved) pause.frame += 1;
     } else {
         setBlending(BlendAlpha, alpha[0]);
-        drawImagePart(pauseWordX, pauseWordY, pauseLetterPiece.x, pauseLetterPiece.y,
-                      pauseLetterPiece.w * pauseLetterCount, pauseLetterPiece.h,
+        drawImagePart(pauseWordX, pauseWordY, layout::pauseLetter.x, layout::pauseLetter.y,
+                      layout::pauseLetter.w * layout::pauseLetterCount, layout::pauseLetter.h,
                       mainState->statusImage, 1, 0);
         drawLines();
         setBlending(BlendNone, 0);
@@ -156,8 +159,9 @@ void GameScreen::drawGameOverLetters() {
         // On the result panel all letters fade out together.
         if (state == StateGameOver) setBlending(BlendAlpha, score.gameOverLetterAlpha[letter]);
         drawImagePart(gameOverLetterX(letter), gameOverLetterY,
-                      gameOverLetterPiece.x + gameOverLetterPiece.w * letter, gameOverLetterPiece.y,
-                      gameOverLetterPiece.w, gameOverLetterPiece.h, mainState->statusImage, 1, 0);
+                      layout::gameOverLetter.x + layout::gameOverLetter.w * letter,
+                      layout::gameOverLetter.y, layout::gameOverLetter.w, layout::gameOverLetter.h,
+                      mainState->statusImage, 1, 0);
         if (score.gameOverLetterAlpha[letter] < 255) score.gameOverLetterAlpha[letter] += 7;
     }
     score.gameOverFrames += 1;

@@ -57,13 +57,13 @@ void drawPanelBackground(int x1, int y1, int x2, int y2) {
 
 // The labels of the first three rows and the six colour squares, raised by lift.
 void drawRowLabels(int lift) {
-    drawStatusPiece(levelRowLabelPiece, labelX, 80 - lift);
-    drawStatusPiece(comboRowLabelPiece, labelX, 110 - lift);
-    drawStatusPiece(totalRowLabelPiece, labelX, 140 - lift);
+    drawStatusPiece(layout::levelRowLabel, labelX, 80 - lift);
+    drawStatusPiece(layout::comboRowLabel, labelX, 110 - lift);
+    drawStatusPiece(layout::totalRowLabel, labelX, 140 - lift);
     for (int k = 0; k < 6; ++k) {
         drawImagePart(colourSquareX, colourSquareY + colourPitch * k - lift,
-                      colourIconPiece.x + colourIconPiece.w * k, colourIconPiece.y,
-                      colourIconPiece.w, colourIconPiece.h, mainState->statusImage, 1, 0);
+                      layout::colourIcon.x + layout::colourIcon.w * k, layout::colourIcon.y,
+                      layout::colourIcon.w, layout::colourIcon.h, mainState->statusImage, 1, 0);
     }
 }
 
@@ -77,7 +77,7 @@ int32_t rowValue(const ScoreInfo& score, int i) {
 
 // Row i's figure with its top at y, right-aligned to the panel's figure column.
 void drawResultRow(const ScoreInfo& score, int i, int y) {
-    const SheetPiece& digits = i < 9 ? resultDigitPiece : largeDigitPiece;
+    const layout::SheetRect& digits = i < 9 ? layout::resultDigit : layout::levelDigit;
     const int places = rowPlaces[i];
     drawDigitRow(rowValue(score, i), places, rowRightEdge - places * digits.w, y,
                  mainState->statusImage, digits.x, resultDigitRows[i], digits.w, digits.h);
@@ -118,7 +118,7 @@ void GameScreen::drawResult() {
             // The labels are uncovered as the panel widens.
             setClipRect(left, panelTop, right, panelBottom);
             drawRowLabels(0);
-            drawStatusPiece(scoreRowLabelPiece, labelX, scoreLabelY);
+            drawStatusPiece(layout::scoreRowLabel, labelX, scoreLabelY);
             setClipRect(0, 0, 640, 480);
             break;
         }
@@ -143,7 +143,7 @@ void GameScreen::drawResult() {
                 result.liftStep = liftSteps;
                 result.phase = ResultShown;
             }
-            drawStatusPiece(scoreRowLabelPiece, labelX, scoreLabelY);
+            drawStatusPiece(layout::scoreRowLabel, labelX, scoreLabelY);
             break;
 
         case ResultShown: {
@@ -153,7 +153,7 @@ void GameScreen::drawResult() {
             for (int i = 0; i < resultRowCount; ++i) {
                 drawResultRow(score, i, rowFadeInY(i) + rowRestDrop - lift);
             }
-            drawStatusPiece(scoreRowLabelPiece, labelX, scoreLabelY - lift);
+            drawStatusPiece(layout::scoreRowLabel, labelX, scoreLabelY - lift);
             drawSelector(resultSelectorX, 255, resultSelectorY - lift);
             if (result.liftStep < liftSteps) {
                 if (result.lifted) {
@@ -188,20 +188,20 @@ void GameScreen::drawSelector(int32_t x, int32_t alpha, int32_t y) {
 
     const int32_t dimAlpha = alpha * 120 / 255;
     setBlending(BlendAlpha, selector.blink.value * alpha / 255);
-    drawStatusPiece(selectorBarPiece, x, y + o);
+    drawStatusPiece(layout::selectorBar, x, y + o);
     setBlending(BlendAlpha, dimAlpha);
-    drawStatusPiece(selectorBarPiece, x, y + 40 - o);
+    drawStatusPiece(layout::selectorBar, x, y + 40 - o);
     // The label of the choice being slid to is bright from the slide's first frame.
     if (o != 0 && selector.direction != SlideUp) {
         setBlending(BlendAlpha, dimAlpha);
-        drawStatusPiece(retryLabelPiece, x + 16, y + 5);
+        drawStatusPiece(layout::retryLabel, x + 16, y + 5);
         setBlending(BlendAlpha, alpha);
-        drawStatusPiece(titleLabelPiece, x + 16, y + 47);
+        drawStatusPiece(layout::titleLabel, x + 16, y + 47);
     } else {
         setBlending(BlendAlpha, dimAlpha);
-        drawStatusPiece(titleLabelPiece, x + 16, y + 47);
+        drawStatusPiece(layout::titleLabel, x + 16, y + 47);
         setBlending(BlendAlpha, alpha);
-        drawStatusPiece(retryLabelPiece, x + 16, y + 5);
+        drawStatusPiece(layout::retryLabel, x + 16, y + 5);
     }
     setBlending(BlendNone, 0);
 
@@ -255,8 +255,8 @@ void GameScreen::drawSelector(int32_t x, int32_t alpha, int32_t y) {
         // through the bar's centre points the other way.
         const int x1 = x + selector.trailPoint[i].x;
         const int y1 = barY + selector.trailPoint[i].y;
-        const int x2 = x + selectorBarPiece.w - selector.trailPoint[i].x;
-        const int y2 = barY + selectorBarPiece.h - selector.trailPoint[i].y;
+        const int x2 = x + layout::selectorBar.w - selector.trailPoint[i].x;
+        const int y2 = barY + layout::selectorBar.h - selector.trailPoint[i].y;
         drawLineSegment(x1, y1, x1 + dx, y1 + dy, 0xFFFFFF, 2);
         drawLineSegment(x2, y2, x2 - dx, y2 - dy, 0xFFFFFF, 2);
     }

@@ -69,8 +69,8 @@ void GameScreen::updateStatusPanel() {
     const bool lowTime = (score.timeLimit - score.timeBar) * 100 / score.timeLimit < lowTimePercent;
     const RgbColour barColour = lowTime ? barColourLowTime : barColourNormal;
 
-    drawStatusPiece(tabBackgroundPiece, tabLeft, 0);
-    drawStatusPiece(barBackgroundPiece, barLeft, 0);
+    drawStatusPiece(layout::tabBackground, tabLeft, 0);
+    drawStatusPiece(layout::barBackground, barLeft, 0);
 
     const int barTop =
         static_cast<int>(static_cast<double>(score.timeBar) / score.timeLimit * barBottom);
@@ -105,9 +105,9 @@ void GameScreen::updateStatusPanel() {
         fillBar(barTop, fillColour);
     }
     setBlending(BlendNone, 0);
-    drawStatusPiece(barLabelPiece, 571, 2);
-    drawStatusPiece(tabFramePiece, tabLeft, 0);
-    drawStatusPiece(barFramePiece, barLeft, 0);
+    drawStatusPiece(layout::barLabel, 571, 2);
+    drawStatusPiece(layout::tabFrame, tabLeft, 0);
+    drawStatusPiece(layout::barFrame, barLeft, 0);
 
     // The time-bar step.
     if (score.draining) {
@@ -164,19 +164,19 @@ void GameScreen::updateStatusPanel() {
     for (int k = 0; k < 6; ++k) {
         const int y = colourRowTop + colourRowPitch * k;
         const bool reached = score.erasedPerColour[k] >= score.colourTargets[k];
-        const SheetPiece& digits = reached ? reachedDigitPiece : countDigitPiece;
+        const layout::SheetRect& digits = reached ? layout::reachedDigit : layout::countDigit;
         drawImagePart(colourIconX, colourIconY + colourRowPitch * k,
-                      colourIconPiece.x + colourIconPiece.w * k, colourIconPiece.y,
-                      colourIconPiece.w, colourIconPiece.h, mainState->statusImage, 1, 0);
+                      layout::colourIcon.x + layout::colourIcon.w * k, layout::colourIcon.y,
+                      layout::colourIcon.w, layout::colourIcon.h, mainState->statusImage, 1, 0);
         drawDigitRow(score.erasedPerColour[k], 4, countX, y, mainState->statusImage, digits.x,
                      digits.y, digits.w, digits.h);
-        drawStatusPiece(separatorPiece, separatorX, separatorY + colourRowPitch * k);
+        drawStatusPiece(layout::separator, separatorX, separatorY + colourRowPitch * k);
         drawDigitRow(score.colourTargets[k], 3, targetX, y, mainState->statusImage, digits.x,
                      digits.y, digits.w, digits.h);
     }
 
-    drawStatusPiece(levelLabelPiece, levelLabelX, levelLabelY);
-    drawStatusPiece(levelLinePiece, levelLineX, levelLineY);
+    drawStatusPiece(layout::levelLabel, levelLabelX, levelLabelY);
+    drawStatusPiece(layout::levelLine, levelLineX, levelLineY);
 
     // Level: after a level-up the old number grows and fades while the new one drops in.
     const int z = score.levelDigitZoom;
@@ -212,6 +212,6 @@ void GameScreen::updateStatusPanel() {
         }
     }
 
-    drawDigitRow(score.score, 9, scoreX, scoreY, mainState->statusImage, scoreDigitPiece.x,
-                 scoreDigitPiece.y, scoreDigitPiece.w, scoreDigitPiece.h);
+    drawDigitRow(score.score, 9, scoreX, scoreY, mainState->statusImage, layout::scoreDigit.x,
+                 layout::scoreDigit.y, layout::scoreDigit.w, layout::scoreDigit.h);
 }

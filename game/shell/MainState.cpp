@@ -5,7 +5,7 @@
 #include "game/shell/SoundController.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
-#include "layout/AssetLayout.h"
+#include "layout/SheetPictures.h"
 #include "random/Random.h"
 
 MainState* mainState = nullptr;
@@ -19,15 +19,8 @@ constexpr const char* musicPaths[] = {
 constexpr int effectCount = 10;
 
 // Cuts a picture out of its sheet at its rectangle in the shared table of pictures.
-ImageHandle derivePicture(const char* name, ImageHandle sheet) {
-    const layout::AssetRect& rect = layout::findAssetRect(name);
+ImageHandle derivePicture(const layout::SheetRect& rect, ImageHandle sheet) {
     return deriveSubImage(rect.x, rect.y, rect.w, rect.h, sheet);
-}
-
-ImageHandle deriveNumberedPicture(const char* prefix, int number, ImageHandle sheet) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s %d", prefix, number);
-    return derivePicture(name, sheet);
 }
 
 // The sum of the six fields as 32-bit ints, wrapping as such.
@@ -64,13 +57,14 @@ MainState::MainState() {
     titleImage = loadImageFile("./data/data0/imgs/title.png", 0);
 
     for (int d = 0; d < 10; ++d) {
-        comboDigitImages[d] = deriveNumberedPicture("combo digit", d, statusImage);
-        levelDigitImages[d] = deriveNumberedPicture("level digit", d, statusImage);
+        comboDigitImages[d] = derivePicture(layout::nthOfRow(layout::comboDigit, d), statusImage);
+        levelDigitImages[d] = derivePicture(layout::nthOfRow(layout::levelDigit, d), statusImage);
     }
     for (int i = 0; i < static_cast<int>(levelUpLetterImages.size()); ++i)
-        levelUpLetterImages[i] = deriveNumberedPicture("level-up letter", i, statusImage);
-    cursorImage = derivePicture("cursor", statusImage);
-    logoImage = derivePicture("logo", titleImage);
+        levelUpLetterImages[i] =
+            derivePicture(layout::nthOfRow(layout::levelUpLetter, i), statusImage);
+    cursorImage = derivePicture(layout::cursor, statusImage);
+    logoImage = derivePicture(layout::logo, titleImage);
 
     removeLeftoverTemporaryFiles();
     saveData = std::make_unique<SaveData>();

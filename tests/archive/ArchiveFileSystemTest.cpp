@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "archive/ArchiveFileSystem.h"
+#include "archive/testing/ArchiveFileSystemTesting.h"
 #include "kit/KitLog.h"
 #include "kit/PlainFile.h"
 #include "kit/testing/FileAccessTesting.h"
@@ -79,15 +80,15 @@ TEST_F(ArchiveFileSystemTest, SettingsAndDefaultTable) {
     for (const auto& c : extensions) {
         AFS::setExtension("old");
         AFS::setExtension(c.text.c_str());
-        EXPECT_EQ(AFS::view().extension(), c.stored);
+        EXPECT_EQ(archiveFileSystemView().extension(), c.stored);
     }
     AFS::setKeyString("ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(AFS::view().keyString(), "ABCDEFGHIJKL");
+    EXPECT_EQ(archiveFileSystemView().keyString(), "ABCDEFGHIJKL");
     AFS::setKeyString(nullptr);
-    EXPECT_EQ(AFS::view().hasKey(), 0);
+    EXPECT_EQ(archiveFileSystemView().hasKey(), 0);
     AFS::reset();
-    EXPECT_EQ(AFS::view().extension(), "");
-    EXPECT_EQ(AFS::view().archivesOff(), 1);  // reset leaves the setting alone
+    EXPECT_EQ(archiveFileSystemView().extension(), "");
+    EXPECT_EQ(archiveFileSystemView().archivesOff(), 1);  // reset leaves the setting alone
 }
 
 TEST_F(ArchiveFileSystemTest, MakesFullPaths) {
@@ -120,7 +121,7 @@ TEST_F(ArchiveFileSystemTest, ServesPathsFromTheShallowestArchive) {
     data0.addFile("se/01.wav", std::string("effect"));
     writeArchive("data/data0.dt", data0);
     EXPECT_EQ(load("./data/data0/imgs/blocks.png"), "from data0.dt");
-    EXPECT_EQ(AFS::view().cachedArchivePath(), AFS::makeFullPath("data/data0.dt"));
+    EXPECT_EQ(archiveFileSystemView().cachedArchivePath(), AFS::makeFullPath("data/data0.dt"));
     EXPECT_EQ(load("data\\data0\\.\\x\\..\\Imgs/BLOCKS.png"), "from data0.dt");
     // A file missing from the archive does not fall back to the plain file.
     EXPECT_EQ(load("./data/data0/imgs/plain-only.png"), "<no file>");
@@ -140,8 +141,8 @@ TEST_F(ArchiveFileSystemTest, ServesPathsFromTheShallowestArchive) {
     AFS::setExtension(GameArchiveExtension);
     AFS::setKeyString(GameArchiveKeyString);
     EXPECT_EQ(load("./data/data0/imgs/blocks.png"), "from data.dt");
-    EXPECT_EQ(AFS::view().archiveCount(), 1);
-    EXPECT_EQ(AFS::view().openArchive(0)->path, AFS::makeFullPath("data.dt"));
+    EXPECT_EQ(archiveFileSystemView().archiveCount(), 1);
+    EXPECT_EQ(archiveFileSystemView().openArchive(0)->path, AFS::makeFullPath("data.dt"));
 }
 
 TEST_F(ArchiveFileSystemTest, DefaultExtensionAndWrongKeys) {
@@ -214,16 +215,16 @@ TEST_F(ArchiveFileSystemTest, HandlesReadsSeeksAndEnd) {
     AFS::close(a);
     AFS::close(b);
     // The archive stays open without users and is reused.
-    ASSERT_EQ(AFS::view().archiveCount(), 1);
-    const ArchiveSlot* slot = AFS::view().openArchive(0);
+    ASSERT_EQ(archiveFileSystemView().archiveCount(), 1);
+    const ArchiveSlot* slot = archiveFileSystemView().openArchive(0);
     EXPECT_EQ(slot->refCount, 0);
     StreamHandle again = AFS::open("pack/f/a.bin", 0, 1, 0);
     EXPECT_EQ(again, AFS::FileHandleTag);
-    EXPECT_EQ(AFS::view().openArchive(0), slot);
+    EXPECT_EQ(archiveFileSystemView().openArchive(0), slot);
     EXPECT_EQ(slot->refCount, 1);
     AFS::close(again);
     AFS::shutdown();
-    EXPECT_EQ(AFS::view().archiveCount(), 0);
+    EXPECT_EQ(archiveFileSystemView().archiveCount(), 0);
 }
 
 TEST_F(ArchiveFileSystemTest, AtMost512OpenFiles) {
@@ -239,7 +240,7 @@ TEST_F(ArchiveFileSystemTest, AtMost512OpenFiles) {
     EXPECT_EQ(AFS::open("pack/x.bin", 0, 1, 0), 0u);
     const std::vector<uint8_t> log = readBytes("Log.txt");
     EXPECT_EQ(std::string(log.begin(), log.end()), "同時に開けるファイルの数が限界を超えました\n");
-    EXPECT_EQ(AFS::view().openArchive(0)->refCount, AFS::MaxOpenFiles);
+    EXPECT_EQ(archiveFileSystemView().openArchive(0)->refCount, AFS::MaxOpenFiles);
     AFS::close(handles[7]);
     EXPECT_EQ(AFS::open("pack/x.bin", 0, 1, 0), AFS::FileHandleTag | 7);
 }
@@ -256,13 +257,13 @@ TEST_F(ArchiveFileSystemTest, NewArchiveTakesTheLastFreeSlotBeforeTheLastUsedOne
     AFS::close(handles[1]);
     AFS::close(handles[2]);
     AFS::closeUnreferenced();  // slots 1 and 2 free; 0, 3 and 4 in use
-    ASSERT_EQ(AFS::view().archiveCount(), 3);
+    ASSERT_EQ(archiveFileSystemView().archiveCount(), 3);
     writeArchive("f.dt", writer);
     StreamHandle f = AFS::open("f/x.bin", 0, 1, 0);
     ASSERT_NE(f, 0u);
-    ASSERT_NE(AFS::view().openArchive(2), nullptr);
-    EXPECT_EQ(AFS::view().openArchive(2)->path, AFS::makeFullPath("f.dt"));
-    EXPECT_EQ(AFS::view().openArchive(1), nullptr);
+    ASSERT_NE(archiveFileSystemView().openArchive(2), nullptr);
+    EXPECT_EQ(archiveFileSystemView().openArchive(2)->path, AFS::makeFullPath("f.dt"));
+    EXPECT_EQ(archiveFileSystemView().openArchive(1), nullptr);
 }
 
 TEST_F(ArchiveFileSystemTest, FailedOpensGiveTheirReferenceBack) {
@@ -273,8 +274,8 @@ TEST_F(ArchiveFileSystemTest, FailedOpensGiveTheirReferenceBack) {
     EXPECT_EQ(AFS::open("pack", 0, 1, 0), 0u);
     EXPECT_EQ(AFS::open("nothing/here.bin", 0, 1, 0), 0u);
     EXPECT_EQ(AFS::open(nullptr, 0, 1, 0), 0u);
-    EXPECT_EQ(AFS::view().openArchive(0)->refCount, 0);
-    EXPECT_EQ(AFS::view().fileCount(), 0);
+    EXPECT_EQ(archiveFileSystemView().openArchive(0)->refCount, 0);
+    EXPECT_EQ(archiveFileSystemView().fileCount(), 0);
     // Over-long paths fail cleanly.
     std::string longPath = "pack/" + std::string(5000, 'x') + "/" + std::string(300, 'y');
     EXPECT_EQ(AFS::open(longPath.c_str(), 0, 1, 0), 0u);
@@ -327,8 +328,8 @@ TEST_F(ArchiveFileSystemTest, ResetLeavesNoReadWritingIntoFreedBuffers) {
     ASSERT_NE(h, 0u);
     AFS::reset();  // the compressed block is still on its way
     holdFileAccessThreads(false);
-    EXPECT_EQ(AFS::view().fileCount(), 0);
-    EXPECT_EQ(AFS::view().archiveCount(), 0);
+    EXPECT_EQ(archiveFileSystemView().fileCount(), 0);
+    EXPECT_EQ(archiveFileSystemView().archiveCount(), 0);
 }
 
 TEST_F(ArchiveFileSystemTest, AttachesToTheKit) {

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveFileSystem.h"
 #include "archive/ArchivePathNames.h"
+#include "archive/testing/ArchiveFileSystemTesting.h"
 #include "support/ArchiveWriter.h"
 #include "support/TempFolder.h"
 
@@ -96,7 +97,7 @@ protected:
         EXPECT_EQ(AFS::findClose(handle), 0);
         return names;
     }
-    int refCount() { return AFS::view().openArchive(0)->refCount; }
+    int refCount() { return archiveFileSystemView().openArchive(0)->refCount; }
 
     TempFolder dir;
 };

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kit/testing/KitTesting.h"
+#include "layout/SheetPictures.h"
 #include "support/PngWriter.h"
-#include "title/TitlePictures.h"
 
 // An image as 0xAARRGGBB pixels: a sheet, a saved frame or the back buffer.
 struct Picture {
@@ -34,8 +34,8 @@ inline Picture readScreen() {
 // The pixels where the piece is opaque and the screen at (x, y) shows another
 // colour; a channel may be off by `tolerance` (a draw at alpha 250 shows the
 // piece all but exactly).
-inline int pieceMismatches(const Picture& screen, const Picture& sheet, const SheetRect& piece,
-                           int x, int y, int tolerance = 0) {
+inline int pieceMismatches(const Picture& screen, const Picture& sheet,
+                           const layout::SheetRect& piece, int x, int y, int tolerance = 0) {
     int mismatches = 0;
     for (int dy = 0; dy < piece.h; ++dy) {
         for (int dx = 0; dx < piece.w; ++dx) {
@@ -60,13 +60,13 @@ inline int pieceMismatches(const Picture& screen, const Picture& sheet, const Sh
     return mismatches;
 }
 
-inline bool showsPiece(const Picture& screen, const Picture& sheet, const SheetRect& piece, int x,
-                       int y, int tolerance = 0) {
+inline bool showsPiece(const Picture& screen, const Picture& sheet, const layout::SheetRect& piece,
+                       int x, int y, int tolerance = 0) {
     return pieceMismatches(screen, sheet, piece, x, y, tolerance) == 0;
 }
 
 // The pixels of the rectangle that differ between two frames.
-inline int differingPixels(const Picture& a, const Picture& b, const SheetRect& area) {
+inline int differingPixels(const Picture& a, const Picture& b, const layout::SheetRect& area) {
     int differing = 0;
     for (int y = area.y; y < area.y + area.h; ++y)
         for (int x = area.x; x < area.x + area.w; ++x)
@@ -76,8 +76,8 @@ inline int differingPixels(const Picture& a, const Picture& b, const SheetRect& 
 
 // The digit that the place at (x, y) shows, or -1 when it shows none; digit d
 // is firstDigit moved right by d widths in the sheet.
-inline int readDigit(const Picture& screen, const Picture& sheet, SheetRect firstDigit, int x,
-                     int y, int tolerance = 0) {
+inline int readDigit(const Picture& screen, const Picture& sheet, layout::SheetRect firstDigit,
+                     int x, int y, int tolerance = 0) {
     const int baseX = firstDigit.x;
     for (int d = 0; d < 10; ++d) {
         firstDigit.x = baseX + d * firstDigit.w;
@@ -89,7 +89,7 @@ inline int readDigit(const Picture& screen, const Picture& sheet, SheetRect firs
 // The digits that `places` places from x show, with a '.' for a place that
 // shows none: "......123" for 123 in nine places.
 inline std::string readNumber(const Picture& screen, const Picture& sheet,
-                              const SheetRect& firstDigit, int x, int y, int places,
+                              const layout::SheetRect& firstDigit, int x, int y, int places,
                               int tolerance = 0) {
     std::string text;
     for (int k = 0; k < places; ++k) {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "ScreenProbe.h"
+#include "layout/SheetPictures.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
 #include "support/GameHarnessRun.h"
 #include "support/TempFolder.h"
-#include "title/TitlePictures.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ protected:
     int standingOutItem(const Picture& shot) const {
         const Picture titleSheet = sheet("title.png");
         for (int item = 0; item < 4; ++item) {
-            SheetRect piece = firstMenuItemPicture;
-            piece.y += menuItemPictureStep * item;
+            layout::SheetRect piece = layout::firstMenuItem;
+            piece.y += layout::menuItemStep * item;
             if (showsPiece(shot, titleSheet, piece, 480, 310 + itemSpacing * item)) return item;
         }
         return -1;
@@ -57,7 +57,7 @@ TEST_F(TitleHarness, NoKeyShortensTheIntro) {
     const HarnessRun run = runGameHarness({"--script", writeHarnessScript(held, "held.txt")});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.summary.at("screen"), "title");
-    const SheetRect screen = {0, 0, 640, 480};
+    const layout::SheetRect screen = {0, 0, 640, 480};
     for (const char* frame : {"16", "113", "140", "142"}) {
         SCOPED_TRACE(std::string("frame ") + frame);
         EXPECT_EQ(differingPixels(readPicture(std::string("a") + frame + ".png"),
@@ -69,8 +69,8 @@ TEST_F(TitleHarness, NoKeyShortensTheIntro) {
     const Picture background = sheet("titlebk.png");
     const Picture titleSheet = sheet("title.png");
     const Picture standing = readPicture("a113.png");
-    EXPECT_TRUE(showsPiece(standing, titleSheet, titleLineAPicture, 201, 90));
-    EXPECT_TRUE(showsPiece(standing, titleSheet, titleLineBPicture, 201, 127));
+    EXPECT_TRUE(showsPiece(standing, titleSheet, layout::titleLineA, 201, 90));
+    EXPECT_TRUE(showsPiece(standing, titleSheet, layout::titleLineB, 201, 127));
     EXPECT_EQ(differingPixels(readPicture("a140.png"), background, screen), 0);
     EXPECT_GT(differingPixels(readPicture("a142.png"), background, screen), 0);
 }
@@ -143,8 +143,8 @@ TEST_F(TitleHarness, HelpOpensAndClosesBackIntoTheMenu) {
     ASSERT_EQ(run.exitCode, 0);
     const Picture titleSheet = sheet("title.png");
     const Picture shown = readPicture("shown.png");
-    EXPECT_TRUE(showsPiece(shown, titleSheet, helpPairPictures[1].first, 320, 130));
-    EXPECT_TRUE(showsPiece(shown, titleSheet, helpPairPictures[4].second, 209, 388));
+    EXPECT_TRUE(showsPiece(shown, titleSheet, layout::helpPairs[1].first, 320, 130));
+    EXPECT_TRUE(showsPiece(shown, titleSheet, layout::helpPairs[4].second, 209, 388));
     EXPECT_EQ(differingPixels(readPicture("closed.png"), sheet("titlebk.png"), {0, 0, 640, 480}),
               0);
     EXPECT_EQ(standingOutItem(readPicture("menu.png")), 0);
@@ -185,25 +185,21 @@ TEST_F(TitleHarness, TheRankingListShowsThePreparedEntriesAndOffersOnlyExistingR
         SCOPED_TRACE("row " + std::to_string(i));
         const int y = 65 + 35 * i;
         const RankingEntry& e = save.entries[i];
-        EXPECT_EQ(readNumber(list, titleSheet, firstListDigitPicture, 92, y, 2),
-                  placesOf(i + 1, 2));
-        EXPECT_EQ(readNumber(list, titleSheet, firstListDigitPicture, 212, y, 9),
-                  placesOf(e.score, 9));
-        EXPECT_EQ(readNumber(list, titleSheet, firstListDigitPicture, 405, y, 2),
-                  placesOf(e.level, 2));
-        EXPECT_EQ(readNumber(list, titleSheet, firstListDigitPicture, 473, y, 5),
+        EXPECT_EQ(readNumber(list, titleSheet, layout::listDigit, 92, y, 2), placesOf(i + 1, 2));
+        EXPECT_EQ(readNumber(list, titleSheet, layout::listDigit, 212, y, 9), placesOf(e.score, 9));
+        EXPECT_EQ(readNumber(list, titleSheet, layout::listDigit, 405, y, 2), placesOf(e.level, 2));
+        EXPECT_EQ(readNumber(list, titleSheet, layout::listDigit, 473, y, 5),
                   placesOf(e.maxCombo, 5));
     }
     // The prompt shows under the detail of the entry whose replay file exists.
     EXPECT_TRUE(
-        showsPiece(readPicture("detail0.png"), titleSheet, replayPromptPicture, 240, 395, 40));
+        showsPiece(readPicture("detail0.png"), titleSheet, layout::replayPrompt, 240, 395, 40));
     EXPECT_FALSE(
-        showsPiece(readPicture("detail1.png"), titleSheet, replayPromptPicture, 240, 395, 40));
+        showsPiece(readPicture("detail1.png"), titleSheet, layout::replayPrompt, 240, 395, 40));
     // The detail of entry 1 stands: its score in the large digits.
     const Picture status = sheet("status.png");
-    EXPECT_EQ(
-        readNumber(readPicture("detail1.png"), status, firstScoreDigitPicture, 206, 335, 9, 8),
-        placesOf(save.entries[1].score, 9));
+    EXPECT_EQ(readNumber(readPicture("detail1.png"), status, layout::levelDigit, 206, 335, 9, 8),
+              placesOf(save.entries[1].score, 9));
 }
 
 TEST_F(TitleHarness, AGamePlayedFromTheMenuRanksAndItsReplayPlaysItAgainFromTheList) {

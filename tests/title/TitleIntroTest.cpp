@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TitleFixture.h"
-#include "title/TitlePictures.h"
+#include "layout/SheetPictures.h"
 
 namespace {
 
@@ -73,13 +73,13 @@ TEST_F(Intro, DrawsTheLogoAndTheLinesAtTheirPlacesThenFadesToTheBackground) {
     const Picture background = readSheet("titlebk.png");
     // The last frame of the logo's rest: the logo opaque at its place.
     passes(17);
-    EXPECT_TRUE(showsPiece(readScreen(), titleSheet, logoPicture, 140, 80));
+    EXPECT_TRUE(showsPiece(readScreen(), titleSheet, layout::logo, 140, 80));
     // The lines stand at y 90 and 127 from the text phase's 18th frame on.
     passes(100 - 17);
     const Picture standing = readScreen();
-    EXPECT_TRUE(showsPiece(standing, titleSheet, logoPicture, 140, 80));
-    EXPECT_TRUE(showsPiece(standing, titleSheet, titleLineAPicture, 201, 90));
-    EXPECT_TRUE(showsPiece(standing, titleSheet, titleLineBPicture, 201, 127));
+    EXPECT_TRUE(showsPiece(standing, titleSheet, layout::logo, 140, 80));
+    EXPECT_TRUE(showsPiece(standing, titleSheet, layout::titleLineA, 201, 90));
+    EXPECT_TRUE(showsPiece(standing, titleSheet, layout::titleLineB, 201, 127));
     // The intro's last frame draws at alpha -5, which shows nothing.
     passes(introFrames - 100);
     EXPECT_TRUE(showsPiece(readScreen(), background, {140, 80, 360, 67}, 140, 80));

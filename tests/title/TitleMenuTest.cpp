@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TitleFixture.h"
+#include "layout/SheetPictures.h"
 #include "title/MenuInfo.h"
-#include "title/TitlePictures.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ TEST_F(Menu, EachPressMovesTheSelectorOneItemAndItStopsAtTheEnds) {
         EXPECT_EQ(title->menuInfo.selectorSlide, SlideNone);
         EXPECT_EQ(title->menuInfo.keyLatch, 0);
         // The selected item stands out 20 px to the left, opaque.
-        SheetRect item = firstMenuItemPicture;
-        item.y += menuItemPictureStep * p.selected;
+        layout::SheetRect item = layout::firstMenuItem;
+        item.y += layout::menuItemStep * p.selected;
         EXPECT_TRUE(showsPiece(readScreen(), titleSheet, item, itemX - 20,
                                itemFirstY + itemSpacing * p.selected));
     }
@@ -220,12 +220,12 @@ TEST_F(Help, OpensWhileTheMenuLeavesShowsItsPairsAndClosesBackIntoTheMenu) {
     const int secondPlaces[5][2] = {{560, 92}, {560, 162}, {560, 232}, {560, 302}, {209, 388}};
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE("pair " + std::to_string(k));
-        EXPECT_TRUE(showsPiece(shown, titleSheet, helpPairPictures[k].first, firstPlaces[k][0],
+        EXPECT_TRUE(showsPiece(shown, titleSheet, layout::helpPairs[k].first, firstPlaces[k][0],
                                firstPlaces[k][1]));
-        EXPECT_TRUE(showsPiece(shown, titleSheet, helpPairPictures[k].second, secondPlaces[k][0],
+        EXPECT_TRUE(showsPiece(shown, titleSheet, layout::helpPairs[k].second, secondPlaces[k][0],
                                secondPlaces[k][1]));
     }
-    EXPECT_TRUE(showsPiece(shown, titleSheet, logoPanelPicture, 50, 240));
+    EXPECT_TRUE(showsPiece(shown, titleSheet, layout::logoPanel, 50, 240));
 
     silenceEffects();
     tap(KeyZ);
@@ -236,7 +236,7 @@ TEST_F(Help, OpensWhileTheMenuLeavesShowsItsPairsAndClosesBackIntoTheMenu) {
     pass();
     // The frame that switches back shows the background alone.
     EXPECT_EQ(title->state, TitleMenu);
-    EXPECT_TRUE(showsPiece(readScreen(), readSheet("titlebk.png"), titleBackgroundPicture, 0, 0));
+    EXPECT_TRUE(showsPiece(readScreen(), readSheet("titlebk.png"), layout::titleBackground, 0, 0));
     // The menu slides in afresh, the selection back on Start.
     EXPECT_EQ(title->menuInfo.phase, MenuSlideIn);
     EXPECT_EQ(title->menuInfo.selected, ItemStart);

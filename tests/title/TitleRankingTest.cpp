@@ -7,9 +7,9 @@
 #include <string>
 
 #include "TitleFixture.h"
+#include "layout/SheetPictures.h"
 #include "records/ReplayDataStream.h"
 #include "title/RankingListInfo.h"
-#include "title/TitlePictures.h"
 
 namespace {
 
@@ -143,18 +143,18 @@ TEST_F(RankingList, ShowsEveryEntryOfTheSaveFileAtItsDigitPlaces) {
             SCOPED_TRACE("row " + std::to_string(i));
             const int y = rowFirstY + rowSpacing * i - list().scrollOffset;
             const RankingEntry& e = entries[i];
-            EXPECT_EQ(readNumber(screen, sheet, firstListDigitPicture, rankColumn.x, y,
-                                 rankColumn.places),
-                      placesOf(i + 1, rankColumn.places));
-            EXPECT_EQ(readNumber(screen, sheet, firstListDigitPicture, scoreColumn.x, y,
-                                 scoreColumn.places),
-                      placesOf(e.score, scoreColumn.places));
-            EXPECT_EQ(readNumber(screen, sheet, firstListDigitPicture, levelColumn.x, y,
-                                 levelColumn.places),
-                      placesOf(e.level, levelColumn.places));
-            EXPECT_EQ(readNumber(screen, sheet, firstListDigitPicture, comboColumn.x, y,
-                                 comboColumn.places),
-                      placesOf(uint16_t(e.maxCombo), comboColumn.places));
+            EXPECT_EQ(
+                readNumber(screen, sheet, layout::listDigit, rankColumn.x, y, rankColumn.places),
+                placesOf(i + 1, rankColumn.places));
+            EXPECT_EQ(
+                readNumber(screen, sheet, layout::listDigit, scoreColumn.x, y, scoreColumn.places),
+                placesOf(e.score, scoreColumn.places));
+            EXPECT_EQ(
+                readNumber(screen, sheet, layout::listDigit, levelColumn.x, y, levelColumn.places),
+                placesOf(e.level, levelColumn.places));
+            EXPECT_EQ(
+                readNumber(screen, sheet, layout::listDigit, comboColumn.x, y, comboColumn.places),
+                placesOf(uint16_t(e.maxCombo), comboColumn.places));
         }
     };
     checkRows(0, 10);
@@ -196,7 +196,7 @@ TEST_F(RankingList, TheDetailPanelShowsEveryStatisticOfTheEntry) {
         const Picture screen = readScreen();
         for (int line = 0; line < 10; ++line) {
             SCOPED_TRACE("line " + std::to_string(line));
-            SheetRect digit = line == 9 ? firstScoreDigitPicture : firstDetailDigitPicture;
+            layout::SheetRect digit = line == 9 ? layout::levelDigit : layout::resultDigit;
             digit.y = detailDigitRows[line];
             // Drawn at alpha 250 over the panel: all but exact.
             EXPECT_EQ(readNumber(screen, status, digit, lines[line].x, lines[line].y,
@@ -226,17 +226,16 @@ TEST_F(RankingList, SDuringTheFlyInPlacesEveryRowAtOnce) {
     ASSERT_EQ(list().state, ListPanelClose);
     const Picture sheet = readSheet("title.png");
     const Picture screen = readScreen();
-    EXPECT_EQ(readNumber(screen, sheet, firstListDigitPicture, rankColumn.x, rowFirstY, 2), ".1");
-    EXPECT_EQ(
-        readNumber(screen, sheet, firstListDigitPicture, rankColumn.x, rowFirstY + rowSpacing, 2),
-        "..");
+    EXPECT_EQ(readNumber(screen, sheet, layout::listDigit, rankColumn.x, rowFirstY, 2), ".1");
+    EXPECT_EQ(readNumber(screen, sheet, layout::listDigit, rankColumn.x, rowFirstY + rowSpacing, 2),
+              "..");
 }
 
 TEST_F(RankingList, TheBarAndTheListMoveTogetherOnceTheSelectionLeavesTheWindow) {
     openList();
     const Picture background = readSheet("titlebk.png");
-    const SheetRect upArrow = {306, 9, 28, 16};
-    const SheetRect downArrow = {306, 455, 28, 16};
+    const layout::SheetRect upArrow = {306, 9, 28, 16};
+    const layout::SheetRect downArrow = {306, 455, 28, 16};
     select(10);
     EXPECT_EQ(list().barY, 350);
     EXPECT_EQ(list().scrollOffset, 0);
@@ -353,7 +352,7 @@ TEST_P(RankingReplay, IsOfferedOnlyWhenItsFileExists) {
     openDetail();
     EXPECT_EQ(list().replayAvailable, c.fileWritten);
     const bool promptShown =
-        showsPiece(readScreen(), readSheet("title.png"), replayPromptPicture, 240, 395, 40);
+        showsPiece(readScreen(), readSheet("title.png"), layout::replayPrompt, 240, 395, 40);
     EXPECT_EQ(promptShown, c.fileWritten);
 
     silenceEffects();

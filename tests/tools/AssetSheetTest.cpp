@@ -15,8 +15,7 @@ namespace {
 class AssetSheetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (const SheetInfo& info : sheetInfos())
-            images()[info.id] = readPng(assetPath(info.file));
+        for (const SheetInfo& info : sheetInfos) images()[info.id] = readPng(assetPath(info.file));
     }
     static std::map<SheetId, RgbaImage>& images() {
         static std::map<SheetId, RgbaImage> loaded;
@@ -55,80 +54,54 @@ TEST_F(AssetSheetTest, SheetsHaveTheSizesTheGameCutsFrom) {
     }
 }
 
-TEST_F(AssetSheetTest, RectanglesTheGameDerivesAreInTheTable) {
-    struct Case {
-        const char* name;
-        int x, y, w, h;
-    };
-    const Case cases[] = {
-        {"combo digit 0", 0, 0, 36, 55},     {"combo digit 9", 324, 0, 36, 55},
-        {"level digit 9", 270, 425, 30, 49}, {"level-up letter 6", 258, 141, 43, 49},
-        {"cursor", 360, 0, 106, 106},        {"logo", 0, 0, 51, 59},
-        {"pause letter 4", 316, 55, 24, 52}, {"game-over letter 7", 252, 190, 36, 67},
-        {"digit grey 9", 144, 397, 16, 28},  {"result digit 9", 144, 478, 16, 28},
-        {"list digit 9", 423, 144, 18, 28},  {"menu item QUIT", 0, 153, 133, 26},
-        {"field window", 20, 40, 400, 400},
-    };
-    for (const Case& c : cases) {
-        const AssetRect& r = findAssetRect(c.name);
-        EXPECT_EQ((std::array<int, 4>{r.x, r.y, r.w, r.h}),
-                  (std::array<int, 4>{c.x, c.y, c.w, c.h}))
-            << c.name;
-    }
-    EXPECT_THROW(findAssetRect("no such piece"), std::out_of_range);
-}
-
-TEST_F(AssetSheetTest, EveryRectangleLiesInsideItsSheetAndOverlapsNoOther) {
-    const auto& layout = assetLayout();
-    for (size_t i = 0; i < layout.size(); ++i) {
-        const AssetRect& a = layout[i];
-        const SheetInfo& info = sheetInfo(a.sheet);
-        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.w > 0 && a.h > 0 && a.x + a.w <= info.width &&
-                    a.y + a.h <= info.height)
-            << a.name;
-        for (size_t j = i + 1; j < layout.size(); ++j) {
-            const AssetRect& b = layout[j];
-            if (a.sheet != b.sheet) continue;
-            bool apart =
-                a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-            EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
-        }
-    }
-}
-
 TEST_F(AssetSheetTest, EveryPictureHasVisiblePixels) {
-    for (const AssetRect& r : assetLayout()) {
-        if (!r.visible) continue;
-        const RgbaImage& img = sheet(r.sheet);
+    for (const Piece& piece : pieces) {
+        if (!piece.visible) continue;
+        const RgbaImage& img = sheet(piece.sheet);
+        const SheetRect& r = piece.rect;
         int opaque = 0;
         for (int y = r.y; y < r.y + r.h; ++y)
             for (int x = r.x; x < r.x + r.w; ++x) opaque += img.alpha(x, y) > 0;
         // Lettering and shapes cover a fair part of their box, not a stray pixel.
-        EXPECT_GE(opaque * 10, r.w * r.h) << r.name;
+        EXPECT_GE(opaque * 10, r.w * r.h) << pieceName(piece);
     }
 }
 
 TEST_F(AssetSheetTest, LettersAndDigitsOfARowAreAllDifferent) {
-    const char* rows[] = {"combo digit",     "count digit",  "reached digit",   "digit red",
-                          "digit grey",      "level digit",  "result digit",    "list digit",
-                          "level-up letter", "pause letter", "game-over letter"};
-    for (const char* row : rows) {
-        std::vector<const AssetRect*> members;
-        for (const AssetRect& r : assetLayout())
-            if (r.name.rfind(std::string(row) + " ", 0) == 0 &&
-                r.name.size() <= std::string(row).size() + 2)
-                members.push_back(&r);
-        ASSERT_GE(members.size(), 5u) << row;
+    struct Row {
+        const char* name;
+        int colour;
+    };
+    const Row rows[] = {{"combo digit", -1},
+                        {"count digit", -1},
+                        {"reached digit", -1},
+                        {"digit", 0},
+                        {"digit", 5},
+                        {"level digit", -1},
+                        {"result digit", -1},
+                        {"list digit", -1},
+                        {"level-up letter", -1},
+                        {"pause letter", -1},
+                        {"game-over letter", -1}};
+    for (const Row& row : rows) {
+        std::vector<const Piece*> members;
+        for (const Piece& piece : pieces)
+            if (piece.name == row.name && piece.colour == row.colour && piece.number >= 0)
+                members.push_back(&piece);
+        ASSERT_GE(members.size(), 5u) << row.name;
         const RgbaImage& img = sheet(members[0]->sheet);
         for (size_t i = 0; i < members.size(); ++i) {
             for (size_t j = i + 1; j < members.size(); ++j) {
                 if (members[i]->text == members[j]->text) continue;  // "LEVEL" repeats letters
+                const SheetRect& a = members[i]->rect;
+                const SheetRect& b = members[j]->rect;
                 int differing = 0;
-                for (int y = 0; y < members[i]->h; ++y)
-                    for (int x = 0; x < members[i]->w; ++x)
-                        differing += std::abs(img.alpha(members[i]->x + x, members[i]->y + y) -
-                                              img.alpha(members[j]->x + x, members[j]->y + y)) > 64;
-                EXPECT_GT(differing, 4) << members[i]->name << " looks like " << members[j]->name;
+                for (int y = 0; y < a.h; ++y)
+                    for (int x = 0; x < a.w; ++x)
+                        differing += std::abs(img.alpha(a.x + x, a.y + y) -
+                                              img.alpha(b.x + x, b.y + y)) > 64;
+                EXPECT_GT(differing, 4)
+                    << pieceName(*members[i]) << " looks like " << pieceName(*members[j]);
             }
         }
     }
@@ -138,8 +111,8 @@ TEST_F(AssetSheetTest, FrameIsTransparentExactlyOverTheField) {
     const RgbaImage& img = sheet(SheetId::Frame);
     for (int y = 0; y < img.height; ++y) {
         for (int x = 0; x < img.width; ++x) {
-            bool inside = x >= fieldWindow.x1 && x < fieldWindow.x2 && y >= fieldWindow.y1 &&
-                          y < fieldWindow.y2;
+            bool inside = x >= fieldWindow.x && x < fieldWindow.x + fieldWindow.w &&
+                          y >= fieldWindow.y && y < fieldWindow.y + fieldWindow.h;
             ASSERT_EQ(img.alpha(x, y), inside ? 0 : 255) << "at " << x << ", " << y;
         }
     }

@@ -58,7 +58,7 @@ int typicalLargeStep(const Decoded& d, int channel) {
 class MusicTrackTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(MusicTrackTest, DecodesToItsLengthAndLoopsWithoutAJump) {
-    const SoundInfo& info = soundInfos()[size_t(GetParam())];
+    const SoundInfo& info = soundInfos[size_t(GetParam())];
     ASSERT_EQ(info.kind, SoundKind::Music);
     Decoded d = decodeOgg(assetPath(info.file));
     ASSERT_EQ(d.channels, 2) << info.file;
@@ -98,8 +98,8 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 TEST(SoundEffectTest, EveryEffectIsAShortClean16BitWave) {
-    for (size_t i = 5; i < soundInfos().size(); ++i) {
-        const SoundInfo& info = soundInfos()[i];
+    for (size_t i = 5; i < soundInfos.size(); ++i) {
+        const SoundInfo& info = soundInfos[i];
         SCOPED_TRACE(info.file);
         ASSERT_EQ(info.kind, SoundKind::Effect);
         std::ifstream in(assetPath(info.file), std::ios::binary);

@@ -1,7 +1,6 @@
 #include "tools/assetgen/SheetPainter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -161,7 +160,7 @@ class Painter {
 public:
     explicit Painter(ImageCanvas& cv) : cv_(cv), bold_(boldFontPath), plain_(plainFontPath) {}
 
-    void text(const AssetRect& r, const std::string& s, const TextStyle& st,
+    void text(const SheetRect& r, std::string_view s, const TextStyle& st,
               const std::vector<std::string>& family = {}) {
         GlyphRenderer& font = st.plain ? plain_ : bold_;
         font.setAspect(st.aspect);
@@ -274,13 +273,14 @@ void paintLogo(ImageCanvas& cv, float x, float y, float scale) {
 
 // ---------------------------------------------------------------- pieces
 
-void paintPiece(Painter& p, const AssetRect& r) {
+void paintPiece(Painter& p, const Piece& piece) {
+    const SheetRect& r = piece.rect;
     ImageCanvas& cv = p.cv_;
     const float x = float(r.x), y = float(r.y), w = float(r.w), h = float(r.h);
-    switch (r.kind) {
+    switch (piece.kind) {
         case PieceKind::Block: {
-            bool grey = r.index >= 54;
-            int i = r.index % 54;
+            bool grey = piece.index >= 54;
+            int i = piece.index % 54;
             int colour = i / 9, frame = i % 9;
             paintBlock(cv, x + 36, y + 36, float(frame) * 10 * pi / 180,
                        colourOf(blockColours[size_t(colour)]), colour, BlockStyle{}, grey);
@@ -291,14 +291,14 @@ void paintPiece(Painter& p, const AssetRect& r) {
             break;  // painted with the whole sheet
         case PieceKind::ComboDigit: {
             TextStyle st = outlined(0xFFD35A, 0xF2571F, 0x5A1E08, 1.8f, 0.3f);
-            p.text(r, r.text, st, digitFamily());
+            p.text(r, piece.text, st, digitFamily());
             break;
         }
         case PieceKind::SmallDigit: {
             TextStyle st = darkLabel();
             st.margin = 1;
             st.shadow = 0;
-            p.text(r, r.text, st, digitFamily());
+            p.text(r, piece.text, st, digitFamily());
             break;
         }
         case PieceKind::SmallDigitReached: {
@@ -306,12 +306,12 @@ void paintPiece(Painter& p, const AssetRect& r) {
             st.top = colourOf(0x1FB35A);
             st.bottom = colourOf(0x0C7A3A);
             st.margin = 1;
-            p.text(r, r.text, st, digitFamily());
+            p.text(r, piece.text, st, digitFamily());
             break;
         }
         case PieceKind::ColourDigit:
         case PieceKind::CountGlyph: {
-            int colour = r.kind == PieceKind::ColourDigit ? r.index / 10 : r.index;
+            int colour = piece.kind == PieceKind::ColourDigit ? piece.index / 10 : piece.index;
             Colour base = colourOf(blockColours[size_t(colour)]);
             TextStyle st;
             st.top = lighten(base, 0.3f);
@@ -329,23 +329,23 @@ void paintPiece(Painter& p, const AssetRect& r) {
             st.shadowDx = 1;
             st.shadowDy = 1;
             st.shadowBlur = 0;
-            if (r.kind == PieceKind::CountGlyph) {
-                p.text(r, r.text, st);
+            if (piece.kind == PieceKind::CountGlyph) {
+                p.text(r, piece.text, st);
             } else {
-                p.text(r, r.text, st, digitFamily());
+                p.text(r, piece.text, st, digitFamily());
             }
             break;
         }
         case PieceKind::LevelDigit: {
             TextStyle st = outlined(0x6BC0FF, 0x1F56C8, 0x0C1F4E, 1.6f, 0.3f);
-            p.text(r, r.text, st, digitFamily());
+            p.text(r, piece.text, st, digitFamily());
             break;
         }
         case PieceKind::ResultDigit: {
             TextStyle st = darkLabel();
             st.margin = 2;
             st.aspect = 0.85f;
-            p.text(r, r.text, st, digitFamily());
+            p.text(r, piece.text, st, digitFamily());
             break;
         }
         case PieceKind::LevelUpLetter: {
@@ -353,14 +353,14 @@ void paintPiece(Painter& p, const AssetRect& r) {
             st.shadowDy = 3;
             st.shadowBlur = 2;
             st.margin = 5;
-            p.text(r, r.text, st, {"L", "E", "V", "U", "P"});
+            p.text(r, piece.text, st, {"L", "E", "V", "U", "P"});
             break;
         }
         case PieceKind::PauseLetter: {
             TextStyle st = outlined(0xFFFFFF, 0xA8D8FF, 0x16265C, 2.2f, 0.45f);
             st.aspect = 0.62f;
             st.margin = 4;
-            p.text(r, r.text, st, {"P", "A", "U", "S", "E"});
+            p.text(r, piece.text, st, {"P", "A", "U", "S", "E"});
             break;
         }
         case PieceKind::GameOverLetter: {
@@ -369,24 +369,24 @@ void paintPiece(Painter& p, const AssetRect& r) {
             st.shadowDy = 3;
             st.shadowBlur = 2;
             st.margin = 5;
-            p.text(r, r.text, st, {"G", "A", "M", "E", "O", "V", "R"});
+            p.text(r, piece.text, st, {"G", "A", "M", "E", "O", "V", "R"});
             break;
         }
         case PieceKind::Label: {
-            if (r.index == 1) {  // selector choices, drawn over the dimmed field
+            if (piece.index == 1) {  // selector choices, drawn over the dimmed field
                 TextStyle st = outlined(0xFFFFFF, 0xDDEBFF, 0x101838, 1.6f, 0.35f);
                 st.align = Align::Left;
-                p.text(r, r.text, st);
-            } else if (r.index == 3) {
+                p.text(r, piece.text, st);
+            } else if (piece.index == 3) {
                 TextStyle st = darkLabel();
                 st.top = colourOf(0x3C6FE0);
                 st.bottom = colourOf(0x1C3C9A);
                 st.align = Align::Left;
-                p.text(r, r.text, st);
+                p.text(r, piece.text, st);
             } else {
                 TextStyle st = darkLabel();
-                st.align = r.index == 2 ? Align::Left : Align::Centre;
-                p.text(r, r.text, st);
+                st.align = piece.index == 2 ? Align::Left : Align::Centre;
+                p.text(r, piece.text, st);
             }
             break;
         }
@@ -395,7 +395,7 @@ void paintPiece(Painter& p, const AssetRect& r) {
             st.top = white;
             st.bottom = colourOf(0xC8D4F0);
             st.margin = 1;
-            p.text(r, r.text, st);
+            p.text(r, piece.text, st);
             break;
         }
         case PieceKind::ColourIcon: {
@@ -403,8 +403,8 @@ void paintPiece(Painter& p, const AssetRect& r) {
             st.half = 11;
             st.radius = 4;
             st.shadow = 0.3f;
-            paintBlock(cv, x + 12.5f, y + 12.5f, 0, colourOf(blockColours[size_t(r.index)]),
-                       r.index, st, false);
+            paintBlock(cv, x + 12.5f, y + 12.5f, 0, colourOf(blockColours[size_t(piece.index)]),
+                       piece.index, st, false);
             break;
         }
         case PieceKind::Separator: {
@@ -413,7 +413,7 @@ void paintPiece(Painter& p, const AssetRect& r) {
             st.margin = 1;
             st.top = colourOf(0x7A84A0);
             st.bottom = colourOf(0x5A6480);
-            p.text(r, r.text, st);
+            p.text(r, piece.text, st);
             break;
         }
         case PieceKind::Cursor: {
@@ -478,7 +478,7 @@ void paintPiece(Painter& p, const AssetRect& r) {
             cv.paint(r.x, r.y, r.w, r.h, [&](int px, int) {
                 float t = float(px - r.x) / (w - 1);
                 float fade = smoothstep(0, 0.15f, t) * smoothstep(1, 0.85f, t);
-                Colour c = r.index == 0 ? colourOf(0x3A4670) : white;
+                Colour c = piece.index == 0 ? colourOf(0x3A4670) : white;
                 c.a = fade;
                 return c;
             });
@@ -493,17 +493,17 @@ void paintPiece(Painter& p, const AssetRect& r) {
             paintLogo(cv, x, y, 1.0f);
             break;
         case PieceKind::TitleLine: {
-            if (r.index == 0) {
+            if (piece.index == 0) {
                 TextStyle st = outlined(0xFFFFFF, 0xFFE07A, 0x14225A, 2.4f, 0.5f);
                 st.shadowDy = 3;
                 st.shadowBlur = 2;
                 st.align = Align::Left;
-                p.text(r, r.text, st);
+                p.text(r, piece.text, st);
             } else {
                 TextStyle st = outlined(0xE8F0FF, 0xB8CCF0, 0x0E1638, 1.2f, 0.4f);
                 st.align = Align::Left;
                 st.plain = true;
-                p.text(r, r.text, st);
+                p.text(r, piece.text, st);
             }
             break;
         }
@@ -515,14 +515,14 @@ void paintPiece(Painter& p, const AssetRect& r) {
             st.bottom = colourOf(0xB8C8EA);
             st.margin = 2;
             st.plain = true;
-            p.text(r, r.text, st);
+            p.text(r, piece.text, st);
             break;
         }
         case PieceKind::MenuItem: {
             TextStyle st = outlined(0xFFFFFF, 0xCFE4FF, 0x101A44, 2.0f, 0.45f);
             st.align = Align::Left;
             st.margin = 4;
-            p.text(r, r.text, st, {"START", "RANKING", "HELP", "QUIT"});
+            p.text(r, piece.text, st, {"START", "RANKING", "HELP", "QUIT"});
             break;
         }
         case PieceKind::MenuSelector:
@@ -540,13 +540,13 @@ void paintPiece(Painter& p, const AssetRect& r) {
             break;
         case PieceKind::HelpLine: {
             TextStyle st = outlined(0xFFFFFF, 0xD8E6FF, 0x0E1638, 1.6f, 0.45f);
-            st.align = r.index == 0 ? Align::Right : Align::Centre;
-            if (r.index == 2) {
+            st.align = piece.index == 0 ? Align::Right : Align::Centre;
+            if (piece.index == 2) {
                 st.plain = true;
                 st.outline = 1.2f;
                 st.margin = 2.5f;
             }
-            p.text(r, r.text, st);
+            p.text(r, piece.text, st);
             break;
         }
         case PieceKind::KeyLabel: {
@@ -555,13 +555,13 @@ void paintPiece(Painter& p, const AssetRect& r) {
             TextStyle st = darkLabel();
             st.shadow = 0;
             st.margin = 3;
-            p.text(r, r.text, st);
+            p.text(r, piece.text, st);
             break;
         }
         case PieceKind::ListDigit: {
             TextStyle st = darkLabel();
             st.margin = 2;
-            p.text(r, r.text, st, digitFamily());
+            p.text(r, piece.text, st, digitFamily());
             break;
         }
         case PieceKind::ColumnHeader: {
@@ -570,7 +570,7 @@ void paintPiece(Painter& p, const AssetRect& r) {
             st.bottom = colourOf(0x2246A8);
             st.margin = 2;
             st.aspect = 0.82f;
-            p.text(r, r.text, st, {"RANK", "SCORE", "LEVEL", "COMBO"});
+            p.text(r, piece.text, st, {"RANK", "SCORE", "LEVEL", "COMBO"});
             break;
         }
         case PieceKind::ListBar:
@@ -579,7 +579,7 @@ void paintPiece(Painter& p, const AssetRect& r) {
             break;
         case PieceKind::ArrowUp:
         case PieceKind::ArrowDown: {
-            bool up = r.kind == PieceKind::ArrowUp;
+            bool up = piece.kind == PieceKind::ArrowUp;
             cv.paint(r.x, r.y, r.w, r.h, [&](int px, int py) {
                 float fx = float(px - r.x) + 0.5f - w / 2;
                 float fy = float(py - r.y) + 0.5f;
@@ -604,22 +604,22 @@ void paintPiece(Painter& p, const AssetRect& r) {
             st.top = white;
             st.bottom = colourOf(0xDDE8FF);
             st.margin = 5;
-            p.text(r, r.text, st);
+            p.text(r, piece.text, st);
             break;
         }
         case PieceKind::LogoPanel: {
             p.roundedRect(x + 1, y + 1, w - 2, h - 2, 16, colourOf(0x0C1338, 0.72f),
                           colourOf(0x18245E, 0.72f), 2, colourOf(0xAFC4FF, 0.8f));
             paintLogo(cv, x + 16, y + 17, 1.0f);
-            AssetRect title = r;
+            SheetRect title = r;
             title.x = r.x + 78;
             title.y = r.y + 14;
             title.w = 212;
             title.h = 44;
             TextStyle st = outlined(0xFFFFFF, 0xFFE07A, 0x14225A, 2.2f, 0.5f);
             st.align = Align::Left;
-            p.text(title, r.text, st);
-            AssetRect sub = title;
+            p.text(title, piece.text, st);
+            SheetRect sub = title;
             sub.y = r.y + 58;
             sub.h = 22;
             TextStyle st2;
@@ -702,12 +702,11 @@ ImageCanvas paintFrame() {
     paintSoftSquares(cv, 18, 0x77u, 0.6f);
     Painter p(cv);
     // Rim around the field.
-    const ScreenRect f = fieldWindow;
-    p.roundedRect(float(f.x1 - 9), float(f.y1 - 9), float(f.x2 - f.x1 + 18),
-                  float(f.y2 - f.y1 + 18), 12, colourOf(0xE8EEFA), colourOf(0x9AA8C8), 1.5f,
-                  colourOf(0x0A1030));
-    p.roundedRect(float(f.x1 - 3), float(f.y1 - 3), float(f.x2 - f.x1 + 6), float(f.y2 - f.y1 + 6),
-                  4, colourOf(0x2A3460), colourOf(0x2A3460));
+    const SheetRect f = fieldWindow;
+    p.roundedRect(float(f.x - 9), float(f.y - 9), float(f.w + 18), float(f.h + 18), 12,
+                  colourOf(0xE8EEFA), colourOf(0x9AA8C8), 1.5f, colourOf(0x0A1030));
+    p.roundedRect(float(f.x - 3), float(f.y - 3), float(f.w + 6), float(f.h + 6), 4,
+                  colourOf(0x2A3460), colourOf(0x2A3460));
     // Status panel.
     p.roundedRect(430, 28, 184, 424, 14, colourOf(0xF6F8FE), colourOf(0xDCE3F2), 2,
                   colourOf(0x9AA8CC));
@@ -716,11 +715,11 @@ ImageCanvas paintFrame() {
     caption.bottom = colourOf(0x56628A);
     caption.margin = 1;
     caption.align = Align::Left;
-    AssetRect combo{SheetId::Frame, "combo caption", 440, 60, 62, 16, PieceKind::Label, 0, ""};
+    const SheetRect combo = {440, 60, 62, 16};
     p.text(combo, "COMBO", caption, {"COMBO", "SCORE"});
-    AssetRect score{SheetId::Frame, "score caption", 440, 101, 62, 16, PieceKind::Label, 0, ""};
+    const SheetRect score = {440, 101, 62, 16};
     p.text(score, "SCORE", caption, {"COMBO", "SCORE"});
-    AssetRect erased{SheetId::Frame, "erased caption", 470, 222, 136, 14, PieceKind::Label, 0, ""};
+    const SheetRect erased = {470, 222, 136, 14};
     caption.align = Align::Centre;
     caption.plain = true;
     p.text(erased, "erased / target", caption);
@@ -728,13 +727,13 @@ ImageCanvas paintFrame() {
     cv.paint(442, 98, 160, 1, [](int, int) { return colourOf(0xB8C2DC); });
     cv.paint(442, 156, 160, 1, [](int, int) { return colourOf(0xB8C2DC); });
     // The game's name under the field.
-    AssetRect name{SheetId::Frame, "name", 22, 452, 200, 22, PieceKind::Label, 0, ""};
+    const SheetRect name = {22, 452, 200, 22};
     TextStyle nameStyle = outlined(0xFFFFFF, 0xFFE07A, 0x0E1638, 1.4f, 0.4f);
     nameStyle.align = Align::Left;
     p.text(name, "TILEFALL 2", nameStyle);
     // The field shows through the window: exactly transparent there.
-    for (int y = f.y1; y < f.y2; ++y)
-        for (int x = f.x1; x < f.x2; ++x) cv.set(x, y, Colour{});
+    for (int y = f.y; y < f.y + f.h; ++y)
+        for (int x = f.x; x < f.x + f.w; ++x) cv.set(x, y, Colour{});
     return cv;
 }
 
@@ -746,10 +745,11 @@ ImageCanvas paintSheet(SheetId id) {
     const SheetInfo& info = sheetInfo(id);
     ImageCanvas cv(info.width, info.height);
     Painter p(cv);
-    for (const AssetRect& r : assetLayout()) {
-        if (r.sheet != id) continue;
+    for (const Piece& piece : pieces) {
+        if (piece.sheet != id) continue;
+        const SheetRect& r = piece.rect;
         cv.setClip(r.x, r.y, r.w, r.h);
-        paintPiece(p, r);
+        paintPiece(p, piece);
         cv.clearClip();
     }
     return cv;
@@ -781,8 +781,8 @@ ImageCanvas paintContactSheet(const std::array<const ImageCanvas*, 5>& sheets) {
         auto [ox, oy] = at[s];
         for (int y = 0; y < sheet.height(); ++y)
             for (int x = 0; x < sheet.width(); ++x) cv.blend(ox + x, oy + y, sheet.at(x, y));
-        AssetRect caption{SheetId::Blocks, "", ox, oy - 22, 400, 20, PieceKind::Label, 0, ""};
-        p.text(caption, sheetInfos()[s].file, titleStyle);
+        const SheetRect caption = {ox, oy - 22, 400, 20};
+        p.text(caption, sheetInfos[s].file, titleStyle);
         // The sheet's border.
         p.roundedRing(float(ox - 1), float(oy - 1), float(sheet.width() + 2),
                       float(sheet.height() + 2), 0, 1, colourOf(0x000000));
@@ -795,20 +795,16 @@ ImageCanvas paintContactSheet(const std::array<const ImageCanvas*, 5>& sheets) {
     labelStyle.margin = 0.5f;
     labelStyle.plain = true;
     labelStyle.maxSize = 9;
-    for (const AssetRect& r : assetLayout()) {
-        auto [ox, oy] = at[size_t(r.sheet)];
-        Colour outline = r.visible ? colourOf(0xFF00FF) : colourOf(0x00FF00);
+    for (const Piece& piece : pieces) {
+        auto [ox, oy] = at[size_t(piece.sheet)];
+        const SheetRect& r = piece.rect;
+        Colour outline = piece.visible ? colourOf(0xFF00FF) : colourOf(0x00FF00);
         p.roundedRing(float(ox + r.x), float(oy + r.y), float(r.w), float(r.h), 0, 1, outline);
-        // Name each piece once: rows of digits and letters only at their first element.
-        bool rowMember = !r.name.empty() && std::isdigit(uint8_t(r.name.back())) &&
-                         r.name.back() != '0' && r.kind != PieceKind::Block;
-        if (r.kind == PieceKind::Block && r.index % 9 != 0) rowMember = true;
-        if (rowMember) continue;
-        AssetRect label{
-            r.sheet, "", ox + r.x + 1, oy + r.y + 1, std::max(r.w, 120), 12, PieceKind::Label,
-            0,       ""};
-        std::string name = r.name;
-        if (r.kind != PieceKind::Block && !name.empty() && name.back() == '0') name += " ...";
+        // Name each piece once: a numbered series only at its first element.
+        if (piece.number > 0) continue;
+        const SheetRect label = {ox + r.x + 1, oy + r.y + 1, std::max(r.w, 120), 12};
+        std::string name = pieceName(piece);
+        if (piece.kind != PieceKind::Block && piece.number == 0) name += " ...";
         p.text(label, name, labelStyle);
     }
     return cv;

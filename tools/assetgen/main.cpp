@@ -147,20 +147,19 @@ int main(int argc, char** argv) {
         for (int t = 0; t < musicTrackCount; ++t) {
             workers.emplace_back(guarded(size_t(t), [t, &outDir] {
                 MusicTrack track = renderMusicTrack(t);
-                writeOgg((fs::path(outDir) / soundInfos()[size_t(t)].file).string(),
+                writeOgg((fs::path(outDir) / soundInfos[size_t(t)].file).string(),
                          track.interleaved, audioRate, 0.3f);
             }));
         }
         workers.emplace_back(guarded(musicTrackCount, [&outDir] {
             for (int e = 0; e < effectCount; ++e) {
-                writeWav(
-                    (fs::path(outDir) / soundInfos()[size_t(musicTrackCount + e)].file).string(),
-                    renderEffect(e), audioRate);
+                writeWav((fs::path(outDir) / soundInfos[size_t(musicTrackCount + e)].file).string(),
+                         renderEffect(e), audioRate);
             }
         }));
         workers.emplace_back(guarded(musicTrackCount + 1, [&outDir, &contact] {
             std::vector<ImageCanvas> sheets;
-            for (const SheetInfo& info : sheetInfos()) {
+            for (const SheetInfo& info : sheetInfos) {
                 sheets.push_back(paintSheet(info.id));
                 sheets.back().writePng((fs::path(outDir) / info.file).string());
             }

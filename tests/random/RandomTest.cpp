@@ -36,12 +36,7 @@ std::vector<uint32_t> drawWords(int32_t seed, int count) {
 
 const int32_t sampleSeeds[] = {4357, 0, 1, -1, INT_MIN, INT_MAX, -1433609570, 0x54535331, 19980101};
 
-class RandomTest : public ::testing::Test {
-protected:
-    void TearDown() override { chooseRandomRefill(RefillByProcessor); }
-};
-
-TEST_F(RandomTest, Seed4357GivesTheReferenceVectors) {
+TEST(RandomTest, Seed4357GivesTheReferenceVectors) {
     seedRandom(4357);
     EXPECT_EQ(drawRandomWord(), 0xAAE64AC3u);
     EXPECT_EQ(drawRandomWord(), 0x5E7C47DAu);
@@ -56,7 +51,7 @@ TEST_F(RandomTest, Seed4357GivesTheReferenceVectors) {
     EXPECT_EQ(drawRandomInRange(0x7FFFFFFF), -1433609570);
 }
 
-TEST_F(RandomTest, FollowsTheStandardRecurrenceThroughSeveralRefills) {
+TEST(RandomTest, FollowsTheStandardRecurrenceThroughSeveralRefills) {
     // 3 * 624 + 5 draws cross the 625th draw and two more refills.
     for (int32_t seed : sampleSeeds) {
         std::mt19937 reference = standardEngineSeededLikeOurs(seed);
@@ -67,45 +62,10 @@ TEST_F(RandomTest, FollowsTheStandardRecurrenceThroughSeveralRefills) {
     }
 }
 
-TEST_F(RandomTest, ReseedingRestartsTheSequenceWhateverWasDrawn) {
+TEST(RandomTest, ReseedingRestartsTheSequenceWhateverWasDrawn) {
     std::vector<uint32_t> first = drawWords(-5, 700);
     for (int i = 0; i < 1000; ++i) drawRandomWord();
     EXPECT_EQ(drawWords(-5, 700), first);
-}
-
-TEST_F(RandomTest, EveryRefillGivesThePlainRefillsOutput) {
-    std::vector<int32_t> seeds(std::begin(sampleSeeds), std::end(sampleSeeds));
-    std::mt19937 seedSource(12345);
-    for (int i = 0; i < 200; ++i) seeds.push_back(static_cast<int32_t>(seedSource()));
-
-    ASSERT_TRUE(chooseRandomRefill(RefillPlain));
-    EXPECT_EQ(activeRandomRefill(), RefillPlain);
-    std::vector<std::vector<uint32_t>> plain;
-    for (int32_t seed : seeds) plain.push_back(drawWords(seed, 3 * 624));
-
-    int vectorRefillsRun = 0;
-    for (RandomRefill refill : {RefillSse2, RefillAvx2}) {
-        if (!chooseRandomRefill(refill)) continue;
-        ASSERT_EQ(activeRandomRefill(), refill);
-        ++vectorRefillsRun;
-        for (size_t k = 0; k < seeds.size(); ++k) {
-            ASSERT_EQ(drawWords(seeds[k], 3 * 624), plain[k])
-                << "refill " << refill << " seed " << seeds[k];
-        }
-    }
-#if defined(__x86_64__)
-    EXPECT_GT(vectorRefillsRun, 0);
-#endif
-
-    // Switching in the middle of a stream changes nothing either.
-    chooseRandomRefill(RefillByProcessor);
-    seedRandom(seeds[3]);
-    std::vector<uint32_t> mixed;
-    for (int i = 0; i < 3 * 624; ++i) {
-        if (i == 700) chooseRandomRefill(RefillPlain);
-        mixed.push_back(drawRandomWord());
-    }
-    EXPECT_EQ(mixed, plain[3]);
 }
 
 TEST(RandomRangeTest, MapsAWordOntoItsBand) {
