@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "keyconfig/GtkDialogWindow.h"
 #include "keyconfig/keyConfigDlg.h"
+#include "keyconfig/testing/GtkDialogProbe.h"
 #include "kit/Input.h"
 #include "kit/testing/KitTesting.h"
 #include "support/PngWriter.h"
@@ -20,8 +20,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
-using Rect = GtkDialogWindow::Rect;
-using View = GtkDialogWindow::ControlView;
+using Rect = GtkDialogProbe::Rect;
+using View = GtkDialogProbe::ControlView;
 
 // Collects what does not hold, to report from the dialog's process.
 class Checks {
@@ -47,7 +47,7 @@ double processCpuSeconds() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
-void checkLayout(GtkDialogWindow& window, Checks& check) {
+void checkLayout(GtkDialogProbe& window, Checks& check) {
     check(window.caption() == "Tessavin キーコンフィグ", "caption " + window.caption());
     check(window.isModal(), "modal");
     std::vector<int> icons = window.iconSizes();
@@ -125,9 +125,10 @@ std::string runDialogScenario(const std::string& screenshotPath, double& idleCpu
     if (!GtkDialogWindow::startToolkit(argc, argv)) return "no display";
 
     GtkDialogWindow layer;
+    GtkDialogProbe probe(layer);
     keyConfigDlg dialog;
     bool shown = false;
-    layer.setShownHook([&](GtkDialogWindow& window) {
+    probe.setShownHook([&](GtkDialogProbe& window) {
         shown = true;
         window.runFor(300);
         checkLayout(window, check);
@@ -153,10 +154,10 @@ std::string runDialogScenario(const std::string& screenshotPath, double& idleCpu
         window.runFor(2000);
         idleCpuPercent = (processCpuSeconds() - cpuBefore) / 2.0 * 100.0;
 
-        check(window.sendKey(GtkDialogWindow::Key::Escape), "Esc sent");
+        check(window.sendKey(GtkDialogProbe::Key::Escape), "Esc sent");
         window.runFor(100);
         check(window.controlViews().size() == views.size(), "Esc leaves the dialog open");
-        check(window.sendKey(GtkDialogWindow::Key::Return), "Enter sent");
+        check(window.sendKey(GtkDialogProbe::Key::Return), "Enter sent");
         window.runFor(1000);
         // Should Enter have failed, Cancel ends the dialog (and the checks below fail).
         window.clickControl(IDC_CANCEL_BUTTON);
