@@ -1,8 +1,105 @@
 #include "keyconfig/testing/GtkDialogProbe.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "keyconfig/gtk/GtkDialogWindowImpl.h"
+
+namespace {
+
+using Rect = GtkDialogProbe::Rect;
+
+Rect shownRect(GtkWidget* widget) {
+    Rect rect{0, 0, 0, 0};
+    GdkWindow* window = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (window == nullptr) return rect;
+    gdk_window_get_origin(window, &rect.x, &rect.y);
+    rect.width = gdk_window_get_width(window);
+    rect.height = gdk_window_get_height(window);
+    return rect;
+}
+
+// The first `count` values of a 32-bit X property of the window (X hands them out
+// as longs, GDK counts them in bytes of the wire's 4-byte units); empty when unset.
+std::vector<long> readProperty(GdkWindow* window, const char* name, const char* type, int count) {
+    std::vector<long> values;
+    GdkAtom actualType;
+    gint format = 0, length = 0;
+    guchar* data = nullptr;
+    if (window == nullptr ||
+        !gdk_property_get(window, gdk_atom_intern(name, FALSE), gdk_atom_intern(type, FALSE), 0,
+                          static_cast<gulong>(count) * 4, FALSE, &actualType, &format, &length,
+                          &data))
+        return values;
+    if (format == 32) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + length / static_cast<gint>(sizeof(long)));
+    }
+    g_free(data);
+    return values;
+}
+
+// ICCCM 4.1.2.3: the window manager keeps the point that the gravity names where
+// it would be if the window had no frame.
+Rect framedByGravity(GtkWidget* widget, const GtkDialogProbe::FrameBorders& frame) {
+    Rect client = shownRect(widget);
+    constexpr long winGravityFlag = 1L << 9;
+    constexpr long northWest = 1, staticGravity = 10;
+    long gravity = northWest;
+    std::vector<long> hints =
+        readProperty(gtk_widget_get_window(widget), "WM_NORMAL_HINTS", "WM_SIZE_HINTS", 18);
+    if (hints.size() >= 18 && (hints[0] & winGravityFlag) != 0) gravity = hints[17];
+    Rect framed{0, 0, client.width + frame.left + frame.right,
+                client.height + frame.top + frame.bottom};
+    if (gravity == staticGravity) {
+        framed.x = client.x - frame.left;
+        framed.y = client.y - frame.top;
+        return framed;
+    }
+    if (gravity < northWest || gravity > staticGravity) gravity = northWest;
+    long column = (gravity - 1) % 3;  // west, centre, east
+    long row = (gravity - 1) / 3;     // north, centre, south
+    framed.x = client.x - static_cast<int>(column * (frame.left + frame.right) / 2);
+    framed.y = client.y - static_cast<int>(row * (frame.top + frame.bottom) / 2);
+    return framed;
+}
+
+GtkDialogProbe::MessageBoxView viewOfMessageBox(GtkWidget* box, GtkWidget* dialog) {
+    GtkDialogProbe::MessageBoxView view{};
+    const char* title = gtk_window_get_title(GTK_WINDOW(box));
+    view.caption = title != nullptr ? title : "";
+    gchar* text = nullptr;
+    GtkMessageType type = GTK_MESSAGE_OTHER;
+    g_object_get(box, "text", &text, "message-type", &type, nullptr);
+    view.text = text != nullptr ? text : "";
+    g_free(text);
+    view.isError = type == GTK_MESSAGE_ERROR;
+
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* image = gtk_message_dialog_get_image(GTK_MESSAGE_DIALOG(box));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (image != nullptr && GTK_IS_IMAGE(image) && gtk_widget_get_mapped(image) &&
+        gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_ICON_NAME) {
+        const gchar* name = nullptr;
+        gtk_image_get_icon_name(GTK_IMAGE(image), &name, nullptr);
+        view.showsErrorIcon = name != nullptr && std::string(name) == "dialog-error" &&
+                              gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), name);
+    }
+
+    GdkWindow* dialogWindow = dialog != nullptr ? gtk_widget_get_window(dialog) : nullptr;
+    std::vector<long> owner =
+        readProperty(gtk_widget_get_window(box), "WM_TRANSIENT_FOR", "WINDOW", 1);
+    view.ownedByDialog =
+        dialogWindow != nullptr && GDK_IS_X11_WINDOW(dialogWindow) && owner.size() == 1 &&
+        static_cast<unsigned long>(owner[0]) == gdk_x11_window_get_xid(dialogWindow);
+    view.rect = shownRect(box);
+    view.framedRect = framedByGravity(box, GtkDialogProbe::typicalFrame);
+    return view;
+}
+
+}  // namespace
 
 struct GtkDialogProbe::Signals {
     // Any widget's map-event passes here; the dialog's window starts the hook.
@@ -10,9 +107,29 @@ struct GtkDialogProbe::Signals {
                              gpointer self) {
         auto* probe = static_cast<GtkDialogProbe*>(self);
         if (count == 0 || probe->impl_.window == nullptr) return TRUE;
-        if (g_value_get_object(&values[0]) != probe->impl_.window) return TRUE;
-        if (probe->shownHook_) g_idle_add(onShown, probe);
+        GObject* widget = static_cast<GObject*>(g_value_get_object(&values[0]));
+        if (widget == G_OBJECT(probe->impl_.window) && probe->shownHook_)
+            g_idle_add(onShown, probe);
+        if (GTK_IS_MESSAGE_DIALOG(widget) && probe->messageBoxHook_) {
+            auto* shown = new ShownBox{probe, GTK_WIDGET(g_object_ref(widget))};
+            g_idle_add(onMessageBox, shown);
+        }
         return TRUE;
+    }
+    struct ShownBox {
+        GtkDialogProbe* probe;
+        GtkWidget* box;
+    };
+    static gboolean onMessageBox(gpointer data) {
+        auto* shown = static_cast<ShownBox*>(data);
+        GtkDialogProbe& probe = *shown->probe;
+        if (gtk_widget_get_mapped(shown->box)) {
+            probe.messageBoxHook_(probe, viewOfMessageBox(shown->box, probe.impl_.window));
+            gtk_dialog_response(GTK_DIALOG(shown->box), GTK_RESPONSE_OK);
+        }
+        g_object_unref(shown->box);
+        delete shown;
+        return G_SOURCE_REMOVE;
     }
     static gboolean onShown(gpointer self) {
         auto* probe = static_cast<GtkDialogProbe*>(self);
@@ -34,6 +151,11 @@ GtkDialogProbe::~GtkDialogProbe() {
 
 void GtkDialogProbe::setShownHook(std::function<void(GtkDialogProbe&)> hook) {
     shownHook_ = std::move(hook);
+}
+
+void GtkDialogProbe::setMessageBoxHook(
+    std::function<void(GtkDialogProbe&, const MessageBoxView&)> hook) {
+    messageBoxHook_ = std::move(hook);
 }
 
 int GtkDialogProbe::focusedControl() const { return window_.focusedControl(); }
@@ -75,15 +197,10 @@ std::vector<GtkDialogProbe::ControlView> GtkDialogProbe::controlViews() const {
     return views;
 }
 
-GtkDialogProbe::Rect GtkDialogProbe::windowRect() const {
-    Rect rect{0, 0, 0, 0};
-    if (impl_.window == nullptr) return rect;
-    GdkWindow* gdkWindow = gtk_widget_get_window(impl_.window);
-    if (gdkWindow == nullptr) return rect;
-    gdk_window_get_origin(gdkWindow, &rect.x, &rect.y);
-    rect.width = gdk_window_get_width(gdkWindow);
-    rect.height = gdk_window_get_height(gdkWindow);
-    return rect;
+GtkDialogProbe::Rect GtkDialogProbe::windowRect() const { return shownRect(impl_.window); }
+
+GtkDialogProbe::Rect GtkDialogProbe::framedRect(const FrameBorders& frame) const {
+    return framedByGravity(impl_.window, frame);
 }
 
 std::vector<int> GtkDialogProbe::iconSizes() const {
@@ -172,4 +289,15 @@ bool GtkDialogProbe::saveScreenshot(const std::string& path) const {
     bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr) != FALSE;
     g_object_unref(shot);
     return saved;
+}
+
+uint32_t GtkDialogProbe::pixel(int x, int y) const {
+    GdkWindow* gdkWindow = impl_.window != nullptr ? gtk_widget_get_window(impl_.window) : nullptr;
+    if (gdkWindow == nullptr) return 0;
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdkWindow, x, y, 1, 1);
+    if (shot == nullptr) return 0;
+    const guchar* rgb = gdk_pixbuf_read_pixels(shot);
+    uint32_t colour = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+    g_object_unref(shot);
+    return colour;
 }

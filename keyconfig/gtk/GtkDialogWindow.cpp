@@ -14,10 +14,52 @@ namespace {
 constexpr const char* fallbackFonts = "IPAPGothic, IPAGothic, sans-serif";
 
 // Controls as small as the template asks: GTK's theme would make them taller.
+// The theme draws read-only entries white like those one types in, and the
+// default button like any other: a read-only entry takes the dialog's own
+// background, and the default button a frame of the selection colour.
 constexpr const char* dialogCss =
     "#tilefall-dialog entry, #tilefall-dialog button {"
     "  min-height: 0; min-width: 0; padding-top: 0; padding-bottom: 0;"
-    "  padding-left: 3px; padding-right: 3px; }";
+    "  padding-left: 3px; padding-right: 3px; }"
+    "#tilefall-dialog entry.read-only { background-color: @theme_bg_color; }"
+    "#tilefall-dialog button.default {"
+    "  border-color: @theme_selected_bg_color;"
+    "  box-shadow: inset 0 0 0 1px @theme_selected_bg_color; }";
+
+using Placement = GtkDialogWindow::Impl::Placement;
+
+int centredStart(int start, int length, int size) { return (start + start + length - size) / 2; }
+
+// Once framed: some window managers (openbox) read the centre gravity their own
+// way; the frame, now known, moves by what it is off.
+gboolean onFramed(GtkWidget* widget, GdkEvent*, gpointer data) {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onFramed), data);
+    const auto* placement = static_cast<const Placement*>(data);
+    GdkRectangle frame{0, 0, 0, 0};
+    gdk_window_get_frame_extents(gtk_widget_get_window(widget), &frame);
+    const GdkRectangle& work = placement->work;
+    int dx = centredStart(work.x, work.width, frame.width) - frame.x;
+    int dy = centredStart(work.y, work.height, frame.height) - frame.y;
+    if (dx != 0 || dy != 0)
+        gtk_window_move(GTK_WINDOW(widget), placement->x + dx, placement->y + dy);
+    return FALSE;
+}
+
+// Centres a window that is not shown yet, frame included, on the work area. The
+// frame is not known before the window manager frames it: with the centre as
+// gravity, the window manager puts the frame's centre where the window's would be.
+// `placement` must live while the window is shown.
+void centreWindow(GtkWindow* window, Placement& placement) {
+    GtkRequisition size{0, 0};
+    gtk_widget_get_preferred_size(GTK_WIDGET(window), nullptr, &size);
+    gtk_window_set_gravity(window, GDK_GRAVITY_CENTER);
+    placement.work = GtkDialogWindow::Impl::workArea();
+    placement.x = centredStart(placement.work.x, placement.work.width, size.width);
+    placement.y = centredStart(placement.work.y, placement.work.height, size.height);
+    gtk_window_move(window, placement.x, placement.y);
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(onFramed), &placement);
+    g_signal_connect(window, "map-event", G_CALLBACK(onFramed), &placement);
+}
 
 GtkDialogWindow::Impl::DialogBase measureDialogBase(GtkWidget* widget,
                                                     const PangoFontDescription* font) {
@@ -93,6 +135,10 @@ GtkWidget* GtkDialogWindow::Impl::makeControl(const DialogControl& control) {
             gtk_entry_set_width_chars(GTK_ENTRY(widget), 0);
             gtk_entry_set_text(GTK_ENTRY(widget), control.text);
             gtk_editable_set_editable(GTK_EDITABLE(widget), !control.readOnly);
+            // GTK's entry does not mark itself read-only for the style sheet.
+            if (control.readOnly)
+                gtk_style_context_add_class(gtk_widget_get_style_context(widget),
+                                            GTK_STYLE_CLASS_READ_ONLY);
             // Enter in an entry presses the default button.
             gtk_entry_set_activates_default(GTK_ENTRY(widget), TRUE);
             break;
@@ -241,13 +287,7 @@ GdkRectangle GtkDialogWindow::Impl::workArea() {
 
 void GtkDialogWindow::centreOnWorkArea() {
     if (impl_->window == nullptr) return;
-    // The window is not shown yet: its size is the size it asks for.
-    GtkRequisition size{0, 0};
-    gtk_widget_get_preferred_size(impl_->window, nullptr, &size);
-    GdkRectangle work = Impl::workArea();
-    int x = (work.x + work.x + work.width - size.width) / 2;
-    int y = (work.y + work.y + work.height - size.height) / 2;
-    gtk_window_move(GTK_WINDOW(impl_->window), x, y);
+    centreWindow(GTK_WINDOW(impl_->window), impl_->placement);
 }
 
 void GtkDialogWindow::startTimer(int timerId, int milliseconds) {
@@ -266,11 +306,25 @@ void GtkDialogWindow::stopTimer(int timerId) {
 }
 
 void GtkDialogWindow::showErrorMessage(const char* text, const char* caption) {
+    // The box at start-up comes before the dialog is shown: GTK tells the display
+    // server the box's owner only once the owner's window exists.
+    if (impl_->window != nullptr) gtk_widget_realize(impl_->window);
     GtkWidget* box =
         gtk_message_dialog_new(GTK_WINDOW(impl_->window),
                                GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text);
     gtk_window_set_title(GTK_WINDOW(box), caption);
+    // GTK 3 no longer shows the error icon by itself.
+    GtkWidget* icon = gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), icon);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    // Setting an image makes it a box of no type: it is an error box still.
+    g_object_set(box, "message-type", GTK_MESSAGE_ERROR, nullptr);
+    gtk_widget_show(icon);
+    // Centred on the screen like the dialog, also while the dialog is not shown yet.
+    Impl::Placement placement;
+    centreWindow(GTK_WINDOW(box), placement);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
 }

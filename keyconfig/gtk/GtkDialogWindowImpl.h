@@ -17,6 +17,11 @@ struct GtkDialogWindow::Impl {
         int x = 6;
         int y = 12;
     };
+    // Where a window centred on the work area was asked to go.
+    struct Placement {
+        GdkRectangle work{0, 0, 0, 0};
+        int x = 0, y = 0;
+    };
     struct TimerSource {
         Impl* impl;
         int id;
@@ -30,6 +35,7 @@ struct GtkDialogWindow::Impl {
     std::map<int, int32_t> data;
     std::map<int, guint> timers;
     DialogBase base;
+    Placement placement;
     bool ended = false;
     int result = 0;
 
