@@ -1,7 +1,7 @@
 // TessavinKeyconfig: assigns joypad buttons to the game's keys in the save file.
 #include <cstdio>
 
-#include "keyconfig/GtkDialogWindow.h"
+#include "keyconfig/gtk/GtkDialogWindow.h"
 #include "keyconfig/keyConfigDlg.h"
 
 int main(int argc, char** argv) {

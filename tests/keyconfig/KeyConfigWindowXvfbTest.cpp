@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "keyconfig/GtkDialogWindow.h"
 #include "keyconfig/keyConfigDlg.h"
+#include "keyconfig/testing/GtkDialogProbe.h"
 #include "kit/Input.h"
 #include "kit/testing/KitTesting.h"
 #include "support/PngWriter.h"
@@ -20,8 +20,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
-using Rect = GtkDialogWindow::Rect;
-using View = GtkDialogWindow::ControlView;
+using Rect = GtkDialogProbe::Rect;
+using View = GtkDialogProbe::ControlView;
 
 // Collects what does not hold, to report from the dialog's process.
 class Checks {
@@ -41,13 +41,23 @@ const View* findControl(const std::vector<View>& views, int id) {
     return nullptr;
 }
 
+bool centredOn(const Rect& rect, const Rect& work) {
+    return std::abs(rect.x - (work.x + (work.width - rect.width) / 2)) <= 1 &&
+           std::abs(rect.y - (work.y + (work.height - rect.height) / 2)) <= 1;
+}
+
+std::string describe(const Rect& rect) {
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+           std::to_string(rect.width) + "x" + std::to_string(rect.height);
+}
+
 double processCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
-void checkLayout(GtkDialogWindow& window, Checks& check) {
+void checkLayout(GtkDialogProbe& window, Checks& check) {
     check(window.caption() == "Tessavin キーコンフィグ", "caption " + window.caption());
     check(window.isModal(), "modal");
     std::vector<int> icons = window.iconSizes();
@@ -56,12 +66,11 @@ void checkLayout(GtkDialogWindow& window, Checks& check) {
 
     Rect frame = window.windowRect();
     Rect work = window.workArea();
-    check(std::abs(frame.x - (work.x + (work.width - frame.width) / 2)) <= 1 &&
-              std::abs(frame.y - (work.y + (work.height - frame.height) / 2)) <= 1,
-          "centred on the work area: window " + std::to_string(frame.x) + "," +
-              std::to_string(frame.y) + " " + std::to_string(frame.width) + "x" +
-              std::to_string(frame.height) + " in " + std::to_string(work.width) + "x" +
-              std::to_string(work.height));
+    check(centredOn(frame, work),
+          "centred on the work area: window " + describe(frame) + " in " + describe(work));
+    // A window manager puts a frame around it: the frame is what is centred.
+    Rect framed = window.framedRect(GtkDialogProbe::typicalFrame);
+    check(centredOn(framed, work), "framed window centred: " + describe(framed));
 
     std::vector<View> views = window.controlViews();
     check(views.size() == keyConfigTemplate.controls.size(), "control count");
@@ -107,6 +116,26 @@ void checkLayout(GtkDialogWindow& window, Checks& check) {
           "Clear, OK, Cancel from left to right");
 }
 
+// How the controls look: read-only entries on the dialog's own background, not
+// white as for typing in, and the default button's frame unlike the others'.
+void checkLooks(GtkDialogProbe& window, Checks& check) {
+    std::vector<View> views = window.controlViews();
+    const uint32_t background = window.pixel(1, 1);
+    for (const KeyEntryInfo& entry : keyEntryTable) {
+        const View* view = findControl(views, entry.controlId);
+        // Right of the text, inside the border.
+        uint32_t inside = window.pixel(view->x + view->width - 4, view->y + view->height / 2);
+        check(inside == background, std::string(entry.label) + " entry looks read-only");
+    }
+    auto frameColour = [&](int id) {
+        const View* button = findControl(views, id);
+        return window.pixel(button->x + 1, button->y + button->height / 2);
+    };
+    check(frameColour(IDC_CANCEL_BUTTON) == frameColour(IDC_CLEAR_BUTTON), "plain buttons alike");
+    check(frameColour(IDC_OK_BUTTON) != frameColour(IDC_CANCEL_BUTTON),
+          "OK looks like the default button");
+}
+
 // Opens the real dialog on a save file, checks it, captures a button, takes the
 // screenshot, measures the idle processor time and confirms with Enter.
 std::string runDialogScenario(const std::string& screenshotPath, double& idleCpuPercent) {
@@ -125,9 +154,10 @@ std::string runDialogScenario(const std::string& screenshotPath, double& idleCpu
     if (!GtkDialogWindow::startToolkit(argc, argv)) return "no display";
 
     GtkDialogWindow layer;
+    GtkDialogProbe probe(layer);
     keyConfigDlg dialog;
     bool shown = false;
-    layer.setShownHook([&](GtkDialogWindow& window) {
+    probe.setShownHook([&](GtkDialogProbe& window) {
         shown = true;
         window.runFor(300);
         checkLayout(window, check);
@@ -147,16 +177,17 @@ std::string runDialogScenario(const std::string& screenshotPath, double& idleCpu
         window.runFor(50);
         check(window.controlViews()[0].text == "Button4", "button 4 captured into S");
         check(window.focusedControl() == IDC_KEY_Z, "the focus moved on to Z");
+        checkLooks(window, check);
         check(window.saveScreenshot(screenshotPath), "screenshot");
 
         double cpuBefore = processCpuSeconds();
         window.runFor(2000);
         idleCpuPercent = (processCpuSeconds() - cpuBefore) / 2.0 * 100.0;
 
-        check(window.sendKey(GtkDialogWindow::Key::Escape), "Esc sent");
+        check(window.sendKey(GtkDialogProbe::Key::Escape), "Esc sent");
         window.runFor(100);
         check(window.controlViews().size() == views.size(), "Esc leaves the dialog open");
-        check(window.sendKey(GtkDialogWindow::Key::Return), "Enter sent");
+        check(window.sendKey(GtkDialogProbe::Key::Return), "Enter sent");
         window.runFor(1000);
         // Should Enter have failed, Cancel ends the dialog (and the checks below fail).
         window.clickControl(IDC_CANCEL_BUTTON);
@@ -171,6 +202,68 @@ std::string runDialogScenario(const std::string& screenshotPath, double& idleCpu
     return check.failures();
 }
 
+// Without a save file the error box shows when the dialog starts, before the
+// dialog is on screen, and again at OK; each is checked as the user sees it.
+std::string runMissingFileScenario() {
+    Checks check;
+    TempFolder folder{TempFolder::DataFolder};
+    ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    int argc = 1;
+    char name[] = "TessavinKeyconfig";
+    char* args[] = {name, nullptr};
+    char** argv = args;
+    if (!GtkDialogWindow::startToolkit(argc, argv)) return "no display";
+
+    GtkDialogWindow layer;
+    GtkDialogProbe probe(layer);
+    keyConfigDlg dialog;
+    bool dialogShown = false;
+    bool boxAtStart = false, boxAtOk = false;
+    probe.setMessageBoxHook([&](GtkDialogProbe& window, const GtkDialogProbe::MessageBoxView& box) {
+        std::string when = dialogShown ? "at OK: " : "at start: ";
+        (dialogShown ? boxAtOk : boxAtStart) = true;
+        check(box.caption == "キーコンフィグエラー", when + "caption " + box.caption);
+        check(box.text == "セーブファイルの読み込みに失敗しました。", when + "text " + box.text);
+        check(box.isError, when + "an error box");
+        check(box.showsErrorIcon, when + "the error icon");
+        check(box.ownedByDialog, when + "owned by the dialog");
+        Rect work = window.workArea();
+        check(centredOn(box.rect, work), when + "centred: " + describe(box.rect));
+        check(centredOn(box.framedRect, work),
+              when + "framed centred: " + describe(box.framedRect));
+    });
+    probe.setShownHook([&](GtkDialogProbe& window) {
+        dialogShown = true;
+        window.runFor(100);
+        window.clickControl(IDC_OK_BUTTON);
+        window.runFor(1000);
+    });
+    int result = dialog.setInstance(layer).showModal(keyConfigTemplate);
+    check(boxAtStart && dialogShown && boxAtOk, "the box at start, then the dialog, then the box");
+    check(result == 1, "OK ends the dialog, result " + std::to_string(result));
+    check(!std::filesystem::exists(saveFilePath), "nothing written");
+    return check.failures();
+}
+
+// The toolkit's environment of a window test: the test's own display, no desktop services.
+void useTestDisplay() {
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("GDK_BACKEND", "x11", 1);
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+}
+
+TEST(KeyConfigWindowXvfbTest, AMissingSaveFileShowsErrorBoxesOwnedByTheDialog) {
+    XvfbServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    EXPECT_EQ(runOnDisplay(server,
+                           [] {
+                               useTestDisplay();
+                               return runMissingFileScenario();
+                           }),
+              "");
+}
+
 TEST(KeyConfigWindowXvfbTest, RealDialogShowsTheTemplateCapturesAndSavesWithEnter) {
     XvfbServer server;
     ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
@@ -180,10 +273,7 @@ TEST(KeyConfigWindowXvfbTest, RealDialogShowsTheTemplateCapturesAndSavesWithEnte
     int idle[2];
     ASSERT_EQ(::pipe(idle), 0);
     std::string failure = runOnDisplay(server, [&] {
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ::setenv("GDK_BACKEND", "x11", 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        useTestDisplay();
         double percent = -1;
         std::string result = runDialogScenario(screenshot, percent);
         (void)!::write(idle[1], &percent, sizeof percent);

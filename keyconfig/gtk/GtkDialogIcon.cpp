@@ -1,4 +1,4 @@
-#include "keyconfig/GtkDialogIcon.h"
+#include "keyconfig/gtk/GtkDialogIcon.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,11 @@
-#include "keyconfig/GtkDialogWindow.h"
+#include "keyconfig/gtk/GtkDialogWindow.h"
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
-#include <map>
+#include <string>
 
-#include "keyconfig/CDialog.h"
-#include "keyconfig/GtkDialogIcon.h"
+#include "keyconfig/gtk/GtkDialogIcon.h"
+#include "keyconfig/gtk/GtkDialogWindowImpl.h"
 
 namespace {
 
@@ -15,77 +14,68 @@ namespace {
 constexpr const char* fallbackFonts = "IPAPGothic, IPAGothic, sans-serif";
 
 // Controls as small as the template asks: GTK's theme would make them taller.
+// The theme draws read-only entries white like those one types in, and the
+// default button like any other: a read-only entry takes the dialog's own
+// background, and the default button a frame of the selection colour.
 constexpr const char* dialogCss =
     "#tilefall-dialog entry, #tilefall-dialog button {"
     "  min-height: 0; min-width: 0; padding-top: 0; padding-bottom: 0;"
-    "  padding-left: 3px; padding-right: 3px; }";
+    "  padding-left: 3px; padding-right: 3px; }"
+    "#tilefall-dialog entry.read-only { background-color: @theme_bg_color; }"
+    "#tilefall-dialog button.default {"
+    "  border-color: @theme_selected_bg_color;"
+    "  box-shadow: inset 0 0 0 1px @theme_selected_bg_color; }";
 
-// The width and height that dialog units are measured in: the font's average
-// letter width (rounded) and its line height, in pixels.
-struct DialogBase {
-    int x = 6;
-    int y = 12;
-};
+using Placement = GtkDialogWindow::Impl::Placement;
 
-DialogBase measureDialogBase(GtkWidget* widget, const PangoFontDescription* font) {
+int centredStart(int start, int length, int size) { return (start + start + length - size) / 2; }
+
+// Once framed: some window managers (openbox) read the centre gravity their own
+// way; the frame, now known, moves by what it is off.
+gboolean onFramed(GtkWidget* widget, GdkEvent*, gpointer data) {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onFramed), data);
+    const auto* placement = static_cast<const Placement*>(data);
+    GdkRectangle frame{0, 0, 0, 0};
+    gdk_window_get_frame_extents(gtk_widget_get_window(widget), &frame);
+    const GdkRectangle& work = placement->work;
+    int dx = centredStart(work.x, work.width, frame.width) - frame.x;
+    int dy = centredStart(work.y, work.height, frame.height) - frame.y;
+    if (dx != 0 || dy != 0)
+        gtk_window_move(GTK_WINDOW(widget), placement->x + dx, placement->y + dy);
+    return FALSE;
+}
+
+// Centres a window that is not shown yet, frame included, on the work area. The
+// frame is not known before the window manager frames it: with the centre as
+// gravity, the window manager puts the frame's centre where the window's would be.
+// `placement` must live while the window is shown.
+void centreWindow(GtkWindow* window, Placement& placement) {
+    GtkRequisition size{0, 0};
+    gtk_widget_get_preferred_size(GTK_WIDGET(window), nullptr, &size);
+    gtk_window_set_gravity(window, GDK_GRAVITY_CENTER);
+    placement.work = GtkDialogWindow::Impl::workArea();
+    placement.x = centredStart(placement.work.x, placement.work.width, size.width);
+    placement.y = centredStart(placement.work.y, placement.work.height, size.height);
+    gtk_window_move(window, placement.x, placement.y);
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(onFramed), &placement);
+    g_signal_connect(window, "map-event", G_CALLBACK(onFramed), &placement);
+}
+
+GtkDialogWindow::Impl::DialogBase measureDialogBase(GtkWidget* widget,
+                                                    const PangoFontDescription* font) {
     PangoLayout* layout = gtk_widget_create_pango_layout(
         widget, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     pango_layout_set_font_description(layout, font);
     int width = 0, height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
     g_object_unref(layout);
-    DialogBase base;
+    GtkDialogWindow::Impl::DialogBase base;
     if (width > 0) base.x = (width / 26 + 1) / 2;
     if (height > 0) base.y = height;
     return base;
 }
 
 }  // namespace
-
-struct GtkDialogWindow::Impl {
-    struct TimerSource {
-        Impl* impl;
-        int id;
-    };
-
-    GtkDialogWindow* owner = nullptr;
-    CDialog* dialog = nullptr;
-    GtkWidget* window = nullptr;
-    GMainLoop* loop = nullptr;
-    std::vector<std::pair<int, GtkWidget*>> controls;  // template order
-    std::map<int, int32_t> data;
-    std::map<int, guint> timers;
-    std::function<void(GtkDialogWindow&)> shownHook;
-    DialogBase base;
-    bool ended = false;
-    int result = 0;
-
-    int send(DialogMessage message, int parameter) {
-        return dialog->handleMessage(*owner, message, parameter);
-    }
-    GtkWidget* control(int id) const {
-        for (const auto& [controlId, widget] : controls)
-            if (controlId == id && id != IDC_STATIC) return widget;
-        return nullptr;
-    }
-    int idOf(GtkWidget* widget) const {
-        for (const auto& [controlId, each] : controls)
-            if (each == widget) return controlId;
-        return 0;
-    }
-    int pixelsX(int units) const { return units * base.x / 4; }
-    int pixelsY(int units) const { return units * base.y / 8; }
-
-    GtkWidget* build(const DialogTemplate& dialogTemplate);
-    GtkWidget* makeControl(const DialogControl& control);
-
-    static void onClicked(GtkButton* button, gpointer self);
-    static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
-    static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
-    static gboolean onMapped(GtkWidget*, GdkEvent*, gpointer self);
-    static gboolean onTimer(gpointer timer);
-    static gboolean onShown(gpointer self);
-};
 
 GtkWidget* GtkDialogWindow::Impl::build(const DialogTemplate& dialogTemplate) {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -134,7 +124,6 @@ GtkWidget* GtkDialogWindow::Impl::build(const DialogTemplate& dialogTemplate) {
 
     g_signal_connect(window, "key-press-event", G_CALLBACK(onKeyPress), this);
     g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), this);
-    g_signal_connect(window, "map-event", G_CALLBACK(onMapped), this);
     return window;
 }
 
@@ -146,6 +135,10 @@ GtkWidget* GtkDialogWindow::Impl::makeControl(const DialogControl& control) {
             gtk_entry_set_width_chars(GTK_ENTRY(widget), 0);
             gtk_entry_set_text(GTK_ENTRY(widget), control.text);
             gtk_editable_set_editable(GTK_EDITABLE(widget), !control.readOnly);
+            // GTK's entry does not mark itself read-only for the style sheet.
+            if (control.readOnly)
+                gtk_style_context_add_class(gtk_widget_get_style_context(widget),
+                                            GTK_STYLE_CLASS_READ_ONLY);
             // Enter in an entry presses the default button.
             gtk_entry_set_activates_default(GTK_ENTRY(widget), TRUE);
             break;
@@ -180,18 +173,6 @@ gboolean GtkDialogWindow::Impl::onDelete(GtkWidget*, GdkEvent*, gpointer self) {
     // The dialog decides whether the close box ends it; the window stays until then.
     static_cast<Impl*>(self)->send(DialogSysCommand, SysCommandClose);
     return TRUE;
-}
-
-gboolean GtkDialogWindow::Impl::onMapped(GtkWidget* widget, GdkEvent*, gpointer self) {
-    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onMapped), self);
-    if (static_cast<Impl*>(self)->shownHook) g_idle_add(onShown, self);
-    return FALSE;
-}
-
-gboolean GtkDialogWindow::Impl::onShown(gpointer self) {
-    auto* impl = static_cast<Impl*>(self);
-    if (!impl->ended && impl->shownHook) impl->shownHook(*impl->owner);
-    return G_SOURCE_REMOVE;
 }
 
 gboolean GtkDialogWindow::Impl::onTimer(gpointer timer) {
@@ -295,24 +276,18 @@ void GtkDialogWindow::setIcon(int) {
     g_list_free_full(icons, g_object_unref);
 }
 
-GtkDialogWindow::Rect GtkDialogWindow::workArea() const {
+GdkRectangle GtkDialogWindow::Impl::workArea() {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
     if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
     GdkRectangle area{0, 0, 0, 0};
     if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
-    return {area.x, area.y, area.width, area.height};
+    return area;
 }
 
 void GtkDialogWindow::centreOnWorkArea() {
     if (impl_->window == nullptr) return;
-    // The window is not shown yet: its size is the size it asks for.
-    GtkRequisition size{0, 0};
-    gtk_widget_get_preferred_size(impl_->window, nullptr, &size);
-    Rect work = workArea();
-    int x = (work.x + work.x + work.width - size.width) / 2;
-    int y = (work.y + work.y + work.height - size.height) / 2;
-    gtk_window_move(GTK_WINDOW(impl_->window), x, y);
+    centreWindow(GTK_WINDOW(impl_->window), impl_->placement);
 }
 
 void GtkDialogWindow::startTimer(int timerId, int milliseconds) {
@@ -331,148 +306,27 @@ void GtkDialogWindow::stopTimer(int timerId) {
 }
 
 void GtkDialogWindow::showErrorMessage(const char* text, const char* caption) {
+    // The box at start-up comes before the dialog is shown: GTK tells the display
+    // server the box's owner only once the owner's window exists.
+    if (impl_->window != nullptr) gtk_widget_realize(impl_->window);
     GtkWidget* box =
         gtk_message_dialog_new(GTK_WINDOW(impl_->window),
                                GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text);
     gtk_window_set_title(GTK_WINDOW(box), caption);
+    // GTK 3 no longer shows the error icon by itself.
+    GtkWidget* icon = gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), icon);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    // Setting an image makes it a box of no type: it is an error box still.
+    g_object_set(box, "message-type", GTK_MESSAGE_ERROR, nullptr);
+    gtk_widget_show(icon);
+    // Centred on the screen like the dialog, also while the dialog is not shown yet.
+    Impl::Placement placement;
+    centreWindow(GTK_WINDOW(box), placement);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
 }
 
 void* GtkDialogWindow::nativeWindow() const { return impl_->window; }
-
-void GtkDialogWindow::setShownHook(std::function<void(GtkDialogWindow&)> hook) {
-    impl_->shownHook = std::move(hook);
-}
-
-std::string GtkDialogWindow::caption() const {
-    const char* title = impl_->window ? gtk_window_get_title(GTK_WINDOW(impl_->window)) : nullptr;
-    return title != nullptr ? title : "";
-}
-
-std::vector<GtkDialogWindow::ControlView> GtkDialogWindow::controlViews() const {
-    std::vector<ControlView> views;
-    for (const auto& [id, widget] : impl_->controls) {
-        ControlView view{id, ControlKind::Label, "", 0, 0, 0, 0, false, false, false};
-        if (GTK_IS_ENTRY(widget)) {
-            view.kind = ControlKind::Entry;
-            view.text = gtk_entry_get_text(GTK_ENTRY(widget));
-            view.editable = gtk_editable_get_editable(GTK_EDITABLE(widget));
-        } else if (GTK_IS_BUTTON(widget)) {
-            view.kind = ControlKind::PushButton;
-            view.text = gtk_button_get_label(GTK_BUTTON(widget));
-            view.isDefault = gtk_widget_has_default(widget);
-        } else if (GTK_IS_LABEL(widget)) {
-            view.text = gtk_label_get_text(GTK_LABEL(widget));
-        }
-        GtkAllocation allocation;
-        gtk_widget_get_allocation(widget, &allocation);
-        view.x = allocation.x;
-        view.y = allocation.y;
-        view.width = allocation.width;
-        view.height = allocation.height;
-        view.focusable = gtk_widget_get_can_focus(widget);
-        views.push_back(view);
-    }
-    return views;
-}
-
-GtkDialogWindow::Rect GtkDialogWindow::windowRect() const {
-    Rect rect{0, 0, 0, 0};
-    if (impl_->window == nullptr) return rect;
-    GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window);
-    if (gdkWindow == nullptr) return rect;
-    gdk_window_get_origin(gdkWindow, &rect.x, &rect.y);
-    rect.width = gdk_window_get_width(gdkWindow);
-    rect.height = gdk_window_get_height(gdkWindow);
-    return rect;
-}
-
-std::vector<int> GtkDialogWindow::iconSizes() const {
-    std::vector<int> sizes;
-    if (impl_->window == nullptr) return sizes;
-    GList* icons = gtk_window_get_icon_list(GTK_WINDOW(impl_->window));
-    for (GList* each = icons; each != nullptr; each = each->next)
-        sizes.push_back(gdk_pixbuf_get_width(GDK_PIXBUF(each->data)));
-    g_list_free(icons);
-    return sizes;
-}
-
-bool GtkDialogWindow::isModal() const {
-    return impl_->window != nullptr && gtk_window_get_modal(GTK_WINDOW(impl_->window));
-}
-
-std::vector<int> GtkDialogWindow::tabOrder() {
-    std::vector<int> order;
-    if (impl_->window == nullptr) return order;
-    int start = impl_->idOf(gtk_window_get_focus(GTK_WINDOW(impl_->window)));
-    for (size_t i = 0; i <= impl_->controls.size(); ++i) {
-        g_signal_emit_by_name(impl_->window, "move-focus", GTK_DIR_TAB_FORWARD);
-        int id = impl_->idOf(gtk_window_get_focus(GTK_WINDOW(impl_->window)));
-        order.push_back(id);
-        if (id == start) break;
-    }
-    return order;
-}
-
-bool GtkDialogWindow::sendKey(Key key) {
-    if (impl_->window == nullptr) return false;
-    GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window);
-    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-    if (gdkWindow == nullptr || seat == nullptr) return false;
-    guint keyval = key == Key::Return ? GDK_KEY_Return : GDK_KEY_Escape;
-    GdkKeymapKey* keys = nullptr;
-    gint keyCount = 0;
-    if (!gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                           keyval, &keys, &keyCount) ||
-        keyCount == 0)
-        return false;
-    // The event takes GTK's whole path from the toplevel to the focused control;
-    // only the display server's part is left out.
-    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->key.window = GDK_WINDOW(g_object_ref(gdkWindow));
-        event->key.send_event = TRUE;
-        event->key.time = GDK_CURRENT_TIME;
-        event->key.keyval = keyval;
-        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-        event->key.group = static_cast<guint8>(keys[0].group);
-        gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-    }
-    g_free(keys);
-    return true;
-}
-
-void GtkDialogWindow::clickControl(int controlId) {
-    GtkWidget* widget = impl_->control(controlId);
-    if (widget != nullptr && GTK_IS_BUTTON(widget)) gtk_button_clicked(GTK_BUTTON(widget));
-}
-
-void GtkDialogWindow::runFor(int milliseconds) {
-    gint64 end = g_get_monotonic_time() + gint64{milliseconds} * 1000;
-    while (!impl_->ended && g_get_monotonic_time() < end) {
-        // Wake at least every 10 ms to look at the clock.
-        GSource* wake = g_timeout_source_new(10);
-        g_source_set_callback(
-            wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-        g_source_attach(wake, nullptr);
-        g_main_context_iteration(nullptr, TRUE);
-        g_source_destroy(wake);
-        g_source_unref(wake);
-    }
-}
-
-bool GtkDialogWindow::saveScreenshot(const std::string& path) const {
-    if (impl_->window == nullptr) return false;
-    GdkWindow* gdkWindow = gtk_widget_get_window(impl_->window);
-    if (gdkWindow == nullptr) return false;
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, gdk_window_get_width(gdkWindow),
-                                                 gdk_window_get_height(gdkWindow));
-    if (shot == nullptr) return false;
-    bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr) != FALSE;
-    g_object_unref(shot);
-    return saved;
-}

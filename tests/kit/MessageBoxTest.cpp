@@ -1,0 +1,264 @@
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "kit/Kit.h"
+#include "kit/SystemCalls.h"
+#include "kit/internal/KitState.h"
+#include "support/XvfbServer.h"
+
+// Last: the X11 headers that it brings define names (None) that GoogleTest's use.
+#include <SDL_syswm.h>
+
+namespace {
+
+constexpr const char* gtkLibrary = "libgtk-3.so.0";
+constexpr const char* boxCaption = "ファイルエラー";
+constexpr const char* boxText =
+    "セーブファイルの読み込みに失敗しました。\nデータが破損しています。";
+
+bool gtkIsLoaded() {
+    void* library = dlopen(gtkLibrary, RTLD_LAZY | RTLD_NOLOAD);
+    if (library != nullptr) dlclose(library);
+    return library != nullptr;
+}
+
+// Runs `scenario` in a child process with its standard error caught; answers
+// what it reported ("" when all held) and what it printed.
+template <typename Scenario>
+std::string runCapturingStandardError(Scenario&& scenario, std::string& printed) {
+    int report[2], errors[2];
+    if (::pipe(report) != 0 || ::pipe(errors) != 0) return "no pipe";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        ::close(errors[0]);
+        ::dup2(errors[1], STDERR_FILENO);
+        std::string result = scenario();
+        (void)!::write(report[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    ::close(errors[1]);
+    std::string failure;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, n);
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) failure.append(buffer, n);
+    ::close(errors[0]);
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        failure += "the scenario's process failed";
+    return failure;
+}
+
+TEST(MessageBoxTest, HeadlessTheBoxIsPrintedAndGtkNeverLoaded) {
+    std::string printed;
+    std::string failure = runCapturingStandardError(
+        [] {
+            ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+            showErrorMessageBox(boxText, boxCaption);
+            return std::string(gtkIsLoaded() ? "GTK loaded" : "");
+        },
+        printed);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(printed, std::string(boxCaption) + ": " + boxText + "\n");
+}
+
+TEST(MessageBoxTest, WithNoDisplayAtAllTheBoxIsPrinted) {
+    // GTK loads but opens no display, nor does SDL: the message still goes out.
+    std::string printed;
+    std::string failure = runCapturingStandardError(
+        [] {
+            ::unsetenv("SDL_VIDEODRIVER");
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            showErrorMessageBox(boxText, boxCaption);
+            return std::string();
+        },
+        printed);
+    EXPECT_EQ(failure, "");
+    EXPECT_NE(printed.find(std::string(boxCaption) + ": " + boxText + "\n"), std::string::npos)
+        << printed;
+}
+
+// The few GTK calls that the test makes on the box, looked up in the GTK that the
+// kit loads (the same library once loaded).
+struct GtkCalls {
+    struct List {
+        void* data;
+        List* next;
+        List* previous;
+    };
+    unsigned (*addTimeout)(unsigned, int (*)(void*), void*);
+    List* (*listToplevels)();
+    void (*freeList)(List*);
+    unsigned long (*messageDialogType)();
+    int (*isInstanceOf)(void*, unsigned long);
+    const char* (*windowTitle)(void*);
+    void (*getProperties)(void*, const char*, ...);
+    void (*imageIconName)(void*, const char**, int*);
+    int (*isMapped)(void*);
+    void* (*widgetWindow)(void*);
+    void* (*internAtom)(const char*, int);
+    int (*getWindowProperty)(void*, void*, void*, unsigned long, unsigned long, int, void**, int*,
+                             int*, unsigned char**);
+    void (*freeMemory)(void*);
+    void (*respond)(void*, int);
+    List* (*children)(void*);
+    unsigned long (*labelType)();
+    void* (*labelLayout)(void*);
+    int (*unknownGlyphs)(void*);
+    void (*unref)(void*);
+
+    bool load(void* library) {
+        return find(library, addTimeout, "g_timeout_add") &&
+               find(library, listToplevels, "gtk_window_list_toplevels") &&
+               find(library, freeList, "g_list_free") &&
+               find(library, messageDialogType, "gtk_message_dialog_get_type") &&
+               find(library, isInstanceOf, "g_type_check_instance_is_a") &&
+               find(library, windowTitle, "gtk_window_get_title") &&
+               find(library, getProperties, "g_object_get") &&
+               find(library, imageIconName, "gtk_image_get_icon_name") &&
+               find(library, isMapped, "gtk_widget_get_mapped") &&
+               find(library, widgetWindow, "gtk_widget_get_window") &&
+               find(library, internAtom, "gdk_atom_intern") &&
+               find(library, getWindowProperty, "gdk_property_get") &&
+               find(library, freeMemory, "g_free") &&
+               find(library, respond, "gtk_dialog_response") &&
+               find(library, children, "gtk_container_get_children") &&
+               find(library, labelType, "gtk_label_get_type") &&
+               find(library, labelLayout, "gtk_label_get_layout") &&
+               find(library, unknownGlyphs, "pango_layout_get_unknown_glyphs_count") &&
+               find(library, unref, "g_object_unref");
+    }
+    template <typename Function>
+    static bool find(void* library, Function& function, const char* name) {
+        function = reinterpret_cast<Function>(dlsym(library, name));
+        return function != nullptr;
+    }
+};
+
+constexpr int gtkMessageError = 3;
+constexpr int gtkResponseOk = -5;
+
+struct BoxScenario {
+    GtkCalls gtk{};
+    unsigned long kitWindow = 0;
+    std::ostringstream failures;
+    bool seen = false;
+
+    void check(bool holds, const std::string& what) {
+        if (!holds) failures << what << "\n";
+    }
+    void checkOwner(void* box) {
+        void* type = nullptr;
+        int format = 0, length = 0;
+        unsigned char* data = nullptr;
+        bool read = gtk.getWindowProperty(
+                        gtk.widgetWindow(box), gtk.internAtom("WM_TRANSIENT_FOR", 0),
+                        gtk.internAtom("WINDOW", 0), 0, 4, 0, &type, &format, &length, &data) != 0;
+        check(read && format == 32 && length >= static_cast<int>(sizeof(long)) &&
+                  *reinterpret_cast<const long*>(data) == static_cast<long>(kitWindow),
+              "owned by the kit's window");
+        if (read) gtk.freeMemory(data);
+    }
+    // Every glyph of the text drawn from a font that has it, none as a box.
+    void checkGlyphs(void* box) {
+        void* area = nullptr;
+        gtk.getProperties(box, "message-area", &area, nullptr);
+        GtkCalls::List* labels = area != nullptr ? gtk.children(area) : nullptr;
+        bool found = false;
+        for (GtkCalls::List* each = labels; each != nullptr; each = each->next) {
+            if (!gtk.isInstanceOf(each->data, gtk.labelType()) || !gtk.isMapped(each->data))
+                continue;
+            found = true;
+            check(gtk.unknownGlyphs(gtk.labelLayout(each->data)) == 0, "every glyph drawn");
+        }
+        gtk.freeList(labels);
+        if (area != nullptr) gtk.unref(area);
+        check(found, "the text shown");
+    }
+    // The box on screen, as the player sees it; then OK.
+    void checkBox(void* box) {
+        seen = true;
+        check(std::string(gtk.windowTitle(box)) == boxCaption, "caption");
+        char* text = nullptr;
+        int type = 0;
+        void* image = nullptr;
+        gtk.getProperties(box, "text", &text, "message-type", &type, "image", &image, nullptr);
+        check(text != nullptr && std::string(text) == boxText, "text");
+        check(type == gtkMessageError, "an error box");
+        const char* icon = nullptr;
+        if (image != nullptr) gtk.imageIconName(image, &icon, nullptr);
+        check(icon != nullptr && std::string(icon) == "dialog-error" && gtk.isMapped(image),
+              "the error icon shown");
+        checkOwner(box);
+        checkGlyphs(box);
+        if (image != nullptr) gtk.unref(image);
+        gtk.freeMemory(text);
+        gtk.respond(box, gtkResponseOk);
+    }
+    static int lookForBox(void* self) {
+        auto& scenario = *static_cast<BoxScenario*>(self);
+        GtkCalls::List* windows = scenario.gtk.listToplevels();
+        void* box = nullptr;
+        for (GtkCalls::List* each = windows; each != nullptr; each = each->next)
+            if (scenario.gtk.isInstanceOf(each->data, scenario.gtk.messageDialogType()) &&
+                scenario.gtk.isMapped(each->data))
+                box = each->data;
+        scenario.gtk.freeList(windows);
+        if (box == nullptr) return 1;  // again at the next tick
+        scenario.checkBox(box);
+        return 0;
+    }
+};
+
+// On a display, the kit's window first: GTK comes in only with the box.
+std::string runBoxOnDisplay() {
+    // Should SDL's own box come up instead, nothing would close it: then the
+    // scenario ends with the process that SDL starts for its box.
+    ::setpgid(0, 0);
+    ::signal(SIGALRM, [](int) { ::kill(0, SIGKILL); });
+    ::alarm(30);
+    ChangeWindowMode(1);
+    // A window class of its own, which no other test holds.
+    setWindowTitle(("message box test " + std::to_string(::getpid())).c_str());
+    if (initKit() != 0) return "no kit window";
+    BoxScenario scenario;
+    if (gtkIsLoaded()) return "GTK loaded before any box";
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(kitRuntime().window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return "no X11 window";
+    scenario.kitWindow = info.info.x11.window;
+
+    void* library = dlopen(gtkLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr || !scenario.gtk.load(library)) return "no GTK here";
+    scenario.gtk.addTimeout(20, BoxScenario::lookForBox, &scenario);
+    showErrorMessageBox(boxText, boxCaption);
+    scenario.check(scenario.seen, "a GTK message box was shown");
+    shutdownKit();
+    return scenario.failures.str();
+}
+
+TEST(MessageBoxTest, OnADisplayGtkShowsTheBoxOwnedByTheKitWindow) {
+    XvfbServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    std::string failure = runOnDisplay(server, [] {
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        return runBoxOnDisplay();
+    });
+    EXPECT_EQ(failure, "");
+}
+
+}  // namespace
