@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "kit/SystemCalls.h"
-#include "records/ReplayDataStream.h"
 #include "random/Random.h"
+#include "records/ReplayDataStream.h"
 
 namespace {
 
@@ -14,6 +14,7 @@ constexpr char saveFileMagic[3] = {'T', 'S', 'S'};
 constexpr int checkValueOffset = 37;
 constexpr int firstEntryOffset = 39;
 constexpr int entryStoredSize = 27;
+static_assert(firstEntryOffset + rankingEntryCount * entryStoredSize == saveFileSize);
 
 // The eleven values of an entry in their stored order, each with its stored
 // width in bytes; the writer, the reader and the check value follow it.

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "random/Random.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
-#include "random/Random.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "records/SaveData.h"
 #include "random/Random.h"
+#include "records/SaveData.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
