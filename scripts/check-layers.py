@@ -3,9 +3,10 @@
 
 Each folder may include its own headers and those of the folders below it on the line; the
 platform's headers (SDL, libpng, vorbis, zlib, GTK, POSIX, ...) only where the table below
-lets them in; kit/internal/ only from the kit itself. Prints each include that breaks a rule
-and exits 1; `--table` prints the rules, `--self-test` plants wrong includes in a scratch tree
-and checks that each is refused.
+lets them in; kit/internal/ only from the kit itself. Every source file must be named in a
+CMakeLists.txt of its folder or above (a file left out of the lists would silently not be
+built). Prints each break of a rule and exits 1; `--table` prints the rules, `--self-test`
+plants wrong includes in a scratch tree and checks that each is refused.
 """
 
 import argparse
@@ -211,11 +212,44 @@ def source_files(root):
                   and os.path.isfile(os.path.join(root, p)))
 
 
+def cmake_text(root, folder, cache):
+    """The CMake files directly in a folder, as one text."""
+    if folder not in cache:
+        text = ""
+        base = os.path.join(root, folder)
+        if os.path.isdir(base):
+            for name in sorted(os.listdir(base)):
+                if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                    with open(os.path.join(base, name), encoding="utf-8") as f:
+                        text += f.read()
+        cache[folder] = text
+    return cache[folder]
+
+
+def listed(root, path, cache):
+    """Whether a CMake file of the source's folder or above names it (or globs its folder)."""
+    folder = os.path.dirname(path)
+    while True:
+        text = cmake_text(root, folder, cache)
+        relative = path[len(folder) + 1:] if folder else path
+        stem = relative.rsplit(".", 1)[0]
+        if re.search(r"(^|[\s/(])" + re.escape(stem) + r"(\.\w+)?($|[\s)])", text, re.M):
+            return True
+        if "GLOB" in text and os.path.dirname(path) == folder:
+            return True
+        if not folder:
+            return False
+        folder = os.path.dirname(folder)
+
+
 def check(root):
     """Every broken rule as 'path:line: reason'."""
     table = line_table()
     problems = []
+    cache = {}
     for path in source_files(root):
+        if not path.endswith(".h") and not listed(root, path, cache):
+            problems.append(f"{path}: named in no CMakeLists.txt, so it is not built")
         folder = folder_of(path, table)
         if folder is None or allowed_folders(folder, table) is None:
             problems.append(f"{path}: its folder is not in the table of scripts/check-layers.py")
@@ -270,6 +304,8 @@ SELF_TEST_CASES = [
     ("bench/kit/Gtest.cpp", "<gtest/gtest.h>", True),
     ("tools/Up.cpp", '"records/SaveData.h"', True),
     ("nowhere/File.cpp", "<vector>", True),
+    ("kit/Listed.cpp", "<vector>", False),
+    ("kit/Unlisted.cpp", "<vector>", True),
 ]
 
 
@@ -284,7 +320,10 @@ def self_test():
                 os.makedirs(os.path.join(root, os.path.dirname(header)), exist_ok=True)
                 with open(os.path.join(root, header), "w", encoding="utf-8") as f:
                     f.write(f"#include {include}\n" if header == path else "#pragma once\n")
-            # Outside a git work tree the walk finds the files.
+            # Every planted source but one is listed; outside a git work tree the walk finds them.
+            listing = "" if path == "kit/Unlisted.cpp" else path
+            with open(os.path.join(root, "CMakeLists.txt"), "w", encoding="utf-8") as f:
+                f.write(f"add_library(x\n  {listing}\n)\n")
             problems = [p for p in check(root) if p.startswith(path)]
             if bool(problems) != refused:
                 failures.append(f"{path} with {include}: {'refused' if problems else 'let in'}")
@@ -309,9 +348,9 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print(f"check-layers: {len(problems)} include(s) break the rules", file=sys.stderr)
+        print(f"check-layers: {len(problems)} break(s) of the rules", file=sys.stderr)
         return 1
-    print("check-layers: every include keeps to the rules")
+    print("check-layers: every include keeps to the rules and every source is listed")
     return 0
 
 
