@@ -5,8 +5,8 @@
 #include <string>
 
 #include "kit/KitLog.h"
-#include "kit/internal/KitParts.h"
 #include "kit/internal/Mixer.h"
+#include "kit/testing/KitParts.h"
 #include "kit/testing/SoundTesting.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "kit/KitLog.h"
 #include "kit/internal/GraphicsState.h"
-#include "kit/internal/ImagePng.h"
 #include "kit/internal/KitState.h"
-#include "kit/internal/StreamFile.h"
+#include "kit/testing/ImagePng.h"
+#include "kit/testing/StreamFile.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "kit/internal/GraphicsState.h"
 #include "kit/internal/KitState.h"
+#include "kit/testing/FramePacing.h"
 
 namespace {
 

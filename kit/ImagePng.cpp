@@ -1,4 +1,4 @@
-#include "kit/internal/ImagePng.h"
+#include "kit/testing/ImagePng.h"
 
 #include <png.h>
 

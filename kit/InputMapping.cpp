@@ -1,4 +1,4 @@
-#include "kit/internal/InputMapping.h"
+#include "kit/testing/InputMapping.h"
 
 #include <SDL.h>
 

@@ -1,11 +1,12 @@
 #include "kit/testing/KitTesting.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "kit/internal/GraphicsState.h"
-#include "kit/internal/ImagePng.h"
 #include "kit/internal/KitOverrides.h"
 #include "kit/internal/KitState.h"
+#include "kit/testing/ImagePng.h"
 
 KitOverrides& kitOverrides() {
     static KitOverrides overrides;
@@ -60,6 +61,15 @@ bool readTestWindow(int& width, int& height, std::string& title) {
     SDL_GetWindowSize(window, &width, &height);
     title = SDL_GetWindowTitle(window);
     return true;
+}
+
+unsigned long readTestX11Window() {
+    SDL_Window* window = kitRuntime().window;
+    if (window == nullptr) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
 }
 
 void postTestWindowClose() { kitRuntime().windowClosed = true; }

@@ -1,4 +1,4 @@
-#include "kit/internal/OggDecoder.h"
+#include "kit/testing/OggDecoder.h"
 
 #include <vorbis/vorbisfile.h>
 

@@ -6,9 +6,9 @@
 
 #include "kit/KitLog.h"
 #include "kit/internal/Mixer.h"
-#include "kit/internal/OggDecoder.h"
-#include "kit/internal/StreamFile.h"
-#include "kit/internal/WavDecoder.h"
+#include "kit/testing/OggDecoder.h"
+#include "kit/testing/StreamFile.h"
+#include "kit/testing/WavDecoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kit/internal/StreamFile.h"
+#include "kit/testing/StreamFile.h"
 
 #include "kit/StreamOps.h"
 #include "kit/SystemCalls.h"

@@ -1,4 +1,4 @@
-#include "kit/internal/WavDecoder.h"
+#include "kit/testing/WavDecoder.h"
 
 #include <cstring>
 

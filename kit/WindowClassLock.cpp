@@ -1,4 +1,4 @@
-#include "kit/internal/WindowClassLock.h"
+#include "kit/testing/WindowClassLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -67,7 +67,8 @@ int32_t seedRandom(int32_t seed) {
 
 uint32_t drawRandomWord() {
     RandomState& r = randomState;
-    if (r.index >= randomStateSize) [[unlikely]] refillRandomBuffer();
+    if (r.index >= randomStateSize) [[unlikely]]
+        refillRandomBuffer();
     return r.outputWords[r.index++];
 }
 

@@ -8,8 +8,8 @@
 
 #include "kit/PlainFile.h"
 #include "kit/SystemCalls.h"
-#include "records/ReplayDataStream.h"
 #include "random/Random.h"
+#include "records/ReplayDataStream.h"
 
 namespace {
 
@@ -17,6 +17,7 @@ constexpr char saveFileMagic[3] = {'T', 'S', 'S'};
 constexpr int checkValueOffset = 37;
 constexpr int firstEntryOffset = 39;
 constexpr int entryStoredSize = 27;
+static_assert(firstEntryOffset + rankingEntryCount * entryStoredSize == saveFileSize);
 
 // The eleven values of an entry in their stored order, each with its stored
 // width in bytes; the writer, the reader and the check value follow it.

@@ -9,10 +9,9 @@
 
 namespace {
 
-// The logo's resting place; the zoom starts 100 px beyond it on every side.
+// The logo's resting place; the zoom starts introStartMargin px beyond it on every side.
 constexpr int32_t introLogoX = 140;
 constexpr int32_t introLogoY = 80;
-constexpr int32_t introStartMargin = 100;
 constexpr int32_t introMarginStep = 10;
 constexpr int32_t introLogoRestFrames = 15;
 // The two text lines close in from y 73 and 135 to y 90 and 127.

@@ -54,8 +54,9 @@ public:
 
     int32_t state = TitleIntro;
     int32_t introFrame = 0;
+    static constexpr int32_t introStartMargin = 100;
     // The logo's margin, the text step or the alpha, by intro phase.
-    int32_t introValue = 100;
+    int32_t introValue = introStartMargin;
     int32_t introPhase = IntroLogoZoom;
     MenuInfo menuInfo;
     HelpInfo helpInfo;

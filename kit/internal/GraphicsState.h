@@ -60,9 +60,7 @@ bool readBackBufferPixels(std::vector<uint32_t>& pixels, int& width, int& height
 
 // Presentation pacing, decided at start: from the display's refresh rate, and where that is
 // 60 Hz or unknown, from a few idle presents that show whether presents wait.
+// The decision itself is in kit/testing/FramePacing.h.
 void resetFramePacing();
-// Whether presentFrame holds 60 frames a second by a timer: on a display of another refresh rate
-// (0: unknown), or when the median interval between idle presents (ms) shows that they do not wait.
-bool pacesByTimer(int refreshRate, double medianInterval);
 // Draws the overlay text onto the renderer's current target (the window).
 void drawOverlayText(SDL_Renderer* renderer, int scale);

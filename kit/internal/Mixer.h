@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "kit/internal/OggDecoder.h"
-#include "kit/internal/WavDecoder.h"
+#include "kit/testing/OggDecoder.h"
+#include "kit/testing/WavDecoder.h"
 
 constexpr int mixerRate = 44100;
 

@@ -29,6 +29,9 @@ void clearTestDateTime();
 // The kit window's size in pixels and its title; false when the kit has no window of its own.
 bool readTestWindow(int& width, int& height, std::string& title);
 
+// The kit window's X11 window id; 0 when it has none or the display is not X11.
+unsigned long readTestX11Window();
+
 // Makes the next pumpMessages answer -1, as when the player closes the window.
 void postTestWindowClose();
 

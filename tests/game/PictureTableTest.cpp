@@ -7,7 +7,7 @@
 
 #include "game/play/ResultInfo.h"
 #include "layout/AssetLayout.h"
-#include "support/PieceByName.h"
+#include "layout/PieceByName.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ protected:
         clearTestInput();
         clearTestClock();
         clearTestDateTime();
+        std::filesystem::remove_all(tempFolder());
     }
 
     // Covers the whole back buffer with an opaque colour, whatever the drawing state.
@@ -53,8 +55,14 @@ protected:
         return makeImage(width, height, [argb](int, int) { return argb; });
     }
 
+    // A file in this process's own temporary folder, which TearDown removes.
     static std::string tempPath(const std::string& name) {
-        return ::testing::TempDir() + "kitgfx-" + std::to_string(::getpid()) + "-" + name;
+        std::filesystem::create_directories(tempFolder());
+        return (tempFolder() / name).string();
+    }
+    static std::filesystem::path tempFolder() {
+        return std::filesystem::path(::testing::TempDir()) /
+               ("kitgfx-" + std::to_string(::getpid()));
     }
 
     static uint32_t pixel(int x, int y) { return readBackBufferPixel(x, y); }

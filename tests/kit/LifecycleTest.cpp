@@ -14,8 +14,8 @@
 #include "kit/Kit.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
-#include "kit/internal/WindowClassLock.h"
 #include "kit/testing/KitTesting.h"
+#include "kit/testing/WindowClassLock.h"
 
 namespace {
 
@@ -123,6 +123,7 @@ TEST(LifecycleTest, WindowClassLockRefusesASecondHolder) {
     ::close(third);
     releaseWindowClassLock();
     ::unlink(path.c_str());
+    ::unlink(windowClassLockPath(className + " other").c_str());
 }
 
 TEST(LifecycleTest, TestClockAdvancesByWaitsAndWrapsAt31Bits) {

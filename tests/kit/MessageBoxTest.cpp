@@ -10,11 +10,8 @@
 
 #include "kit/Kit.h"
 #include "kit/SystemCalls.h"
-#include "kit/internal/KitState.h"
+#include "kit/testing/KitTesting.h"
 #include "support/XvfbServer.h"
-
-// Last: the X11 headers that it brings define names (None) that GoogleTest's use.
-#include <SDL_syswm.h>
 
 namespace {
 
@@ -234,11 +231,8 @@ std::string runBoxOnDisplay() {
     if (initKit() != 0) return "no kit window";
     BoxScenario scenario;
     if (gtkIsLoaded()) return "GTK loaded before any box";
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(kitRuntime().window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return "no X11 window";
-    scenario.kitWindow = info.info.x11.window;
+    scenario.kitWindow = readTestX11Window();
+    if (scenario.kitWindow == 0) return "no X11 window";
 
     void* library = dlopen(gtkLibrary, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr || !scenario.gtk.load(library)) return "no GTK here";

@@ -5,12 +5,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kit/Graphics.h"
 #include "kit/Kit.h"
 #include "kit/KitTime.h"
-#include "kit/internal/WindowClassLock.h"
 #include "kit/testing/KitTesting.h"
+#include "kit/testing/WindowClassLock.h"
 #include "support/PngWriter.h"
 #include "support/XvfbServer.h"
 
@@ -67,6 +68,14 @@ TEST(WindowXvfbTest, RealWindowDrawsPacesAndHoldsItsClass) {
     std::string title = "window test " + std::to_string(::getpid());
     std::string path =
         ::testing::TempDir() + "kitgfx-window-" + std::to_string(::getpid()) + ".png";
+    // The screenshot and the class's lock file (which the kit leaves for the next holder) go
+    // however the test ends.
+    struct RemovedAtEnd {
+        std::vector<std::string> paths;
+        ~RemovedAtEnd() {
+            for (const std::string& p : paths) ::unlink(p.c_str());
+        }
+    } removed{{path, windowClassLockPath(title)}};
     std::string failure = runOnDisplay(server, [&] {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         return runWindowScenario(title, path);
@@ -78,7 +87,6 @@ TEST(WindowXvfbTest, RealWindowDrawsPacesAndHoldsItsClass) {
     ASSERT_EQ(shotWidth * shotHeight, 640 * 480);
     EXPECT_EQ(shot[150 * 640 + 199] & 0xFFFFFF, 0xFF8000u);
     EXPECT_EQ(shot[10 * 640 + 10] & 0xFFFFFF, 0x203040u);
-    ::unlink(path.c_str());
 }
 
 }  // namespace

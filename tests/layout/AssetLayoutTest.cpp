@@ -8,7 +8,7 @@
 #include <string>
 
 #include "layout/AssetLayout.h"
-#include "support/PieceByName.h"
+#include "layout/PieceByName.h"
 
 using namespace layout;
 

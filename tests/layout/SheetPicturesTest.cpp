@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "layout/AssetLayout.h"
+#include "layout/PieceByName.h"
 #include "layout/SheetPictures.h"
-#include "support/PieceByName.h"
 
 using namespace layout;
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
+#include "random/Random.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
-#include "random/Random.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

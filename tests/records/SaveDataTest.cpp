@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "random/Random.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
-#include "random/Random.h"
 #include "support/FileSizeLimit.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "layout/AssetLayout.h"
+#include "layout/PieceByName.h"
 #include "layout/SheetPictures.h"
-#include "support/PieceByName.h"
 #include "title/RankingListInfo.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// PNG decoding and encoding with libpng. Internal to the kit.
+// PNG decoding and encoding with libpng. The kit's and its tests' only.
 
 #include <cstddef>
 #include <cstdint>

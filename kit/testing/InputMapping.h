@@ -1,5 +1,5 @@
 #pragma once
-// Pure translations from SDL's input values to the kit's. Internal to the kit (and its tests).
+// Pure translations from SDL's input values to the kit's. The kit's and its tests' only.
 
 #include <cstdint>
 

@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""Holds every #include of the project's own sources against the library line.
+
+Each folder may include its own headers and those of the folders below it on the line; the
+platform's headers (SDL, libpng, vorbis, zlib, GTK, POSIX, ...) only where the table below
+lets them in; kit/internal/ only from the kit itself. Every source file must be named in a
+CMakeLists.txt of its folder or above (a file left out of the lists would silently not be
+built). Prints each break of a rule and exits 1; `--table` prints the rules, `--self-test`
+plants wrong includes in a scratch tree and checks that each is refused.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+# The library line, lowest first: a library may include its own folder and every lower one.
+LINE = [
+    ["random"],
+    ["kit"],
+    ["layout"],
+    ["records", "archive"],
+    ["game/shell"],
+    ["game/play"],
+    ["title"],
+    ["app", "keyconfig"],
+]
+
+# Folders beside the line, with what they may include besides themselves.
+BESIDE = {
+    "tools": ["kit", "layout"],
+}
+
+# What a folder of tests/ or bench/ tests, where that is not the library of its name: it may
+# include those libraries, what they may include, and the tests' own folders of all of them.
+TESTED = {
+    # CommandLineTest holds the program's command line (app/) too.
+    "tests/game": ["game/shell", "game/play", "app"],
+    # The title's tests and the frame benchmarks run the whole game in their own process.
+    "tests/title": ["title", "app"],
+    "bench/game": ["game/shell", "game/play", "app"],
+    "tests/fuzz": ["archive"],
+    "bench/window": ["kit"],
+    "tests/harness": ["app"],
+    "tests/support": [],
+}
+
+# Test code that every folder of tests/ and bench/ may include.
+TEST_SHARED = ["tests/support", "tests/harness"]
+
+# Headers of the platform and of the libraries the project builds on, by group.
+GROUPS = {
+    "sdl": [r"SDL\.h", r"SDL_\w+\.h", r"SDL2/.*"],
+    "png": [r"png\.h", r"pngconf\.h"],
+    "zlib": [r"zlib\.h"],
+    "vorbis": [r"vorbis/.*", r"ogg/.*"],
+    "freetype": [r"ft2build\.h", r"freetype/.*"],
+    "gtk": [r"gtk/.*", r"gdk/.*", r"glib\.h", r"glib/.*", r"gio/.*"],
+    "posix": [r"unistd\.h", r"fcntl\.h", r"sys/.*", r"dirent\.h", r"fnmatch\.h", r"poll\.h",
+              r"pthread\.h", r"dlfcn\.h", r"pwd\.h", r"grp\.h", r"spawn\.h", r"termios\.h", r"glob\.h"],
+    "intrinsics": [r"\w*intrin\.h"],
+    "gtest": [r"gtest/.*", r"gmock/.*"],
+    "benchmark": [r"benchmark/.*"],
+}
+
+# Which groups each folder may include; a folder of tests/ or bench/ also takes its own group
+# (gtest or benchmark). Everything else: the C and C++ standard headers only.
+PLATFORM = {
+    "random": ["intrinsics"],
+    "kit": ["sdl", "png", "vorbis", "posix"],
+    "keyconfig": ["gtk"],
+    "tools": ["png", "vorbis", "freetype"],
+    "tests/support": ["png", "vorbis", "posix"],
+    "tests/kit": ["sdl", "zlib", "posix"],
+    "tests/keyconfig": ["posix"],
+    "tests/game": ["posix"],
+    "tests/records": ["posix"],
+    "tests/tools": ["vorbis"],
+    "bench/archive": ["zlib"],
+    "bench/kit": ["posix"],
+    "bench/game": ["posix"],
+    "bench/window": ["sdl"],
+}
+
+# Folders whose files none but the kit includes, and folders only some may include.
+PRIVATE = {"kit/internal": ["kit"]}
+RESTRICTED = {"kit/testing": ["kit", "tools", "tests/*", "bench/*"]}
+
+STANDARD = set("""
+algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono
+cinttypes climits clocale cmath codecvt compare complex concepts condition_variable coroutine
+csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype deque
+exception execution expected filesystem format forward_list fstream functional future
+initializer_list iomanip ios iosfwd iostream istream iterator latch limits list locale map memory
+memory_resource mutex new numbers numeric optional ostream queue random ranges ratio regex
+scoped_allocator semaphore set shared_mutex source_location span sstream stack stdexcept
+stop_token streambuf string string_view syncstream system_error thread tuple type_traits
+typeindex typeinfo unordered_map unordered_set utility valarray variant vector version
+assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h setjmp.h signal.h
+stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h
+""".split())
+
+SOURCE_SUFFIXES = (".cpp", ".cc", ".c", ".h", ".hpp")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+
+
+def line_table():
+    """Each library of the line and beside it: the folders it may include besides itself."""
+    table = {}
+    below = []
+    for level in LINE:
+        for folder in level:
+            table[folder] = list(below)
+        below += level
+    for folder, uses in BESIDE.items():
+        table[folder] = list(uses)
+    return table
+
+
+def folder_of(path, table):
+    """The folder of the table a file belongs to: a library, tests/<f> or bench/<f>; None outside."""
+    parts = path.split("/")
+    if parts[0] in ("tests", "bench") and len(parts) > 2:
+        return parts[0] + "/" + parts[1]
+    best = None
+    for folder in table:
+        if path.startswith(folder + "/") and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def allowed_folders(folder, table):
+    """The folders a folder may include, itself among them; None for a folder the table lacks."""
+    if folder in table:
+        return [folder] + table[folder]
+    name = folder.partition("/")[2]
+    tested = TESTED.get(folder, [name] if name in table else None)
+    if tested is None:
+        return None
+    libraries = []
+    for library in tested:
+        libraries += [library] + table[library]
+    uses = [folder, "tests/" + name] + TEST_SHARED
+    uses += [f for library in libraries for f in (library, "tests/" + library.split("/")[0])]
+    return list(dict.fromkeys(uses))
+
+
+def matches(folder, patterns):
+    return any(folder == p or (p.endswith("/*") and folder.startswith(p[:-1])) for p in patterns)
+
+
+def group_of(header):
+    for group, patterns in GROUPS.items():
+        if any(re.fullmatch(p, header) for p in patterns):
+            return group
+    return None
+
+
+def resolve(root, path, header):
+    """The included project file, relative to the root; None when it is not the project's."""
+    candidates = [os.path.dirname(path), "", "tests", "tests/harness"]
+    for base in candidates:
+        relative = os.path.normpath(os.path.join(base, header))
+        if not relative.startswith("..") and os.path.isfile(os.path.join(root, relative)):
+            return relative.replace(os.sep, "/")
+    return None
+
+
+def check_include(root, path, header, quoted, table):
+    """What is wrong with one include, or None."""
+    folder = folder_of(path, table)
+    target = resolve(root, path, header)
+    if target is not None:
+        target_folder = folder_of(target, table)
+        uses = allowed_folders(folder, table)
+        for private, owners in PRIVATE.items():
+            if target.startswith(private + "/") and not matches(folder, owners):
+                return f"{private}/ is the kit's own: use kit/testing/"
+        for restricted, users in RESTRICTED.items():
+            if target.startswith(restricted + "/") and not matches(folder, users):
+                return f"{restricted}/ is for {', '.join(users)} only"
+        if target_folder is None:
+            return f"{target} lies in no folder of the table"
+        if target_folder not in uses:
+            return f"{folder} may not include {target_folder} (it may: {', '.join(uses)})"
+        return None
+    if quoted:
+        return f'"{header}" is no file of the project'
+    if header in STANDARD:
+        return None
+    group = group_of(header)
+    if group is None:
+        return f"<{header}> is in no group of headers: add it to GROUPS"
+    own = {"tests": "gtest", "bench": "benchmark"}.get(folder.split("/")[0])
+    if group != own and group not in PLATFORM.get(folder, []):
+        return f"{folder} may not include {group} headers (<{header}>)"
+    return None
+
+
+def source_files(root):
+    try:
+        listed = subprocess.run(
+            ["git", "-C", root, "ls-files", "--cached", "--others", "--exclude-standard"],
+            check=True, capture_output=True, text=True).stdout.split("\n")
+    except (OSError, subprocess.CalledProcessError):
+        listed = []
+        for base, folders, files in os.walk(root):
+            folders[:] = [f for f in folders if not f.startswith((".", "build"))]
+            listed += [os.path.relpath(os.path.join(base, f), root) for f in files]
+    return sorted(p for p in listed if p.endswith(SOURCE_SUFFIXES)
+                  and os.path.isfile(os.path.join(root, p)))
+
+
+def cmake_text(root, folder, cache):
+    """The CMake files directly in a folder, as one text."""
+    if folder not in cache:
+        text = ""
+        base = os.path.join(root, folder)
+        if os.path.isdir(base):
+            for name in sorted(os.listdir(base)):
+                if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                    with open(os.path.join(base, name), encoding="utf-8") as f:
+                        text += f.read()
+        cache[folder] = text
+    return cache[folder]
+
+
+def listed(root, path, cache):
+    """Whether a CMake file of the source's folder or above names it (or globs its folder)."""
+    folder = os.path.dirname(path)
+    while True:
+        text = cmake_text(root, folder, cache)
+        relative = path[len(folder) + 1:] if folder else path
+        stem = relative.rsplit(".", 1)[0]
+        if re.search(r"(^|[\s/(])" + re.escape(stem) + r"(\.\w+)?($|[\s)])", text, re.M):
+            return True
+        if "GLOB" in text and os.path.dirname(path) == folder:
+            return True
+        if not folder:
+            return False
+        folder = os.path.dirname(folder)
+
+
+def check(root):
+    """Every broken rule as 'path:line: reason'."""
+    table = line_table()
+    problems = []
+    cache = {}
+    for path in source_files(root):
+        if not path.endswith(".h") and not listed(root, path, cache):
+            problems.append(f"{path}: named in no CMakeLists.txt, so it is not built")
+        folder = folder_of(path, table)
+        if folder is None or allowed_folders(folder, table) is None:
+            problems.append(f"{path}: its folder is not in the table of scripts/check-layers.py")
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, text in enumerate(source, 1):
+                match = INCLUDE.match(text)
+                if match:
+                    reason = check_include(root, path, match.group(2), match.group(1) == '"', table)
+                    if reason:
+                        problems.append(f"{path}:{number}: {reason}")
+    return problems
+
+
+def print_table():
+    table = line_table()
+    print("Library line (each may include itself and):")
+    for folder, uses in table.items():
+        print(f"  {folder:12} {' '.join(uses) or '-'}")
+    print("tests/<f>, bench/<f>: the library f (or those below), what it may include, the tests'"
+          " folders of all of them, " + ", ".join(TEST_SHARED))
+    for folder, tested in TESTED.items():
+        print(f"  {folder:16} {' '.join(tested) or '-'}")
+    print("Platform headers (besides the standard ones; tests take gtest, bench benchmark):")
+    for folder, groups in PLATFORM.items():
+        print(f"  {folder:16} {' '.join(groups)}")
+    for private, owners in PRIVATE.items():
+        print(f"{private}/ only from: {', '.join(owners)}")
+    for restricted, users in RESTRICTED.items():
+        print(f"{restricted}/ only from: {', '.join(users)}")
+
+
+# Planted files: (path, its include, whether the check must refuse it).
+SELF_TEST_CASES = [
+    ("kit/Good.cpp", '"random/Random.h"', False),
+    ("kit/Up.cpp", '"title/TitleScreen.h"', True),
+    ("records/Side.cpp", '"archive/Archive.h"', True),
+    ("game/shell/Up.cpp", '"game/play/GameScreen.h"', True),
+    ("game/play/Down.cpp", '"game/shell/MainState.h"', False),
+    ("layout/Sdl.cpp", "<SDL.h>", True),
+    ("title/Posix.cpp", "<unistd.h>", True),
+    ("kit/Posix.cpp", "<unistd.h>", False),
+    ("app/Unknown.cpp", "<curl/curl.h>", True),
+    ("app/Missing.cpp", '"app/Nothing.h"', True),
+    ("tests/records/Internal.cpp", '"kit/internal/KitState.h"', True),
+    ("tests/kit/Internal.cpp", '"kit/internal/KitState.h"', True),
+    ("tests/kit/Testing.cpp", '"kit/testing/KitTesting.h"', False),
+    ("title/Testing.cpp", '"kit/testing/KitTesting.h"', True),
+    ("tests/records/Up.cpp", '"game/play/GameScreen.h"', True),
+    ("tests/game/Fixture.cpp", '"support/TempFolder.h"', False),
+    ("tests/game/Gtest.cpp", "<gtest/gtest.h>", False),
+    ("bench/kit/Gtest.cpp", "<gtest/gtest.h>", True),
+    ("tools/Up.cpp", '"records/SaveData.h"', True),
+    ("nowhere/File.cpp", "<vector>", True),
+    ("kit/Listed.cpp", "<vector>", False),
+    ("kit/Unlisted.cpp", "<vector>", True),
+]
+
+
+def self_test():
+    failures = []
+    headers = ["random/Random.h", "title/TitleScreen.h", "archive/Archive.h",
+               "game/play/GameScreen.h", "game/shell/MainState.h", "kit/internal/KitState.h",
+               "kit/testing/KitTesting.h", "records/SaveData.h", "tests/support/TempFolder.h"]
+    for path, include, refused in SELF_TEST_CASES:
+        with tempfile.TemporaryDirectory() as root:
+            for header in headers + [path]:
+                os.makedirs(os.path.join(root, os.path.dirname(header)), exist_ok=True)
+                with open(os.path.join(root, header), "w", encoding="utf-8") as f:
+                    f.write(f"#include {include}\n" if header == path else "#pragma once\n")
+            # Every planted source but one is listed; outside a git work tree the walk finds them.
+            listing = "" if path == "kit/Unlisted.cpp" else path
+            with open(os.path.join(root, "CMakeLists.txt"), "w", encoding="utf-8") as f:
+                f.write(f"add_library(x\n  {listing}\n)\n")
+            problems = [p for p in check(root) if p.startswith(path)]
+            if bool(problems) != refused:
+                failures.append(f"{path} with {include}: {'refused' if problems else 'let in'}")
+    for failure in failures:
+        print("self-test: " + failure, file=sys.stderr)
+    print(f"self-test: {len(SELF_TEST_CASES) - len(failures)} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), ".."))
+    parser.add_argument("--table", action="store_true", help="print the rules")
+    parser.add_argument("--self-test", action="store_true", help="check the check")
+    args = parser.parse_args()
+    if args.table:
+        print_table()
+        return 0
+    if args.self_test:
+        return self_test()
+    problems = check(os.path.abspath(args.root))
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"check-layers: {len(problems)} break(s) of the rules", file=sys.stderr)
+        return 1
+    print("check-layers: every include keeps to the rules and every source is listed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
