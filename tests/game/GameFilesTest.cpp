@@ -169,10 +169,11 @@ TEST_F(GameFilesTest, FindsItsDataInTheWorkingDirectoryOrBesideTheProgram) {
     }
 }
 
-// A named pipe where the archive search looks for an archive is no archive: the game starts
-// without waiting and reads its assets from their folder.
-TEST_F(GameFilesTest, PipesInPlaceOfArchivesAreSkipped) {
-    for (const char* pipe : {"data.dt", "data/data0.dt", "data/data0/imgs.dt"}) {
+// A named pipe where the archive search looks for an archive is no archive, and one in place of
+// the save file is no save file: the game starts without waiting and reads its assets from their
+// folder.
+TEST_F(GameFilesTest, PipesAreNeverWaitedFor) {
+    for (const char* pipe : {"data.dt", "data/data0.dt", "data/data0/imgs.dt", "data/saves.tss"}) {
         SCOPED_TRACE(pipe);
         fs::create_directories("start");
         linkAssetsFileByFile("start");
