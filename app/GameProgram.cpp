@@ -57,10 +57,11 @@ bool enterGameFolder() {
         if (assetFolderFound()) return true;
         changePlainDirectory(start.c_str());
     }
-    std::string text = "The game's data was not found.\n"
-                       "Tilefall2 looks for data/data0/ (or the archive data/data0.dt)\n"
-                       "in the folder it is started in, then beside the program:\n  " +
-                       start + "\n  " + (program.empty() ? std::string("(unknown)") : program);
+    std::string text =
+        "The game's data was not found.\n"
+        "Tilefall2 looks for data/data0/ (or the archive data/data0.dt)\n"
+        "in the folder it is started in, then beside the program:\n  " +
+        start + "\n  " + (program.empty() ? std::string("(unknown)") : program);
     std::fprintf(stderr, "Tilefall2: %s\n", text.c_str());
     std::fflush(stderr);
     showErrorMessageBox(text.c_str(), "Tilefall2");

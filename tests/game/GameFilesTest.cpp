@@ -41,7 +41,8 @@ struct ProgramRun {
 ProgramRun runIn(const fs::path& folder, const fs::path& program,
                  const std::vector<std::string>& arguments) {
     const fs::path errors = fs::absolute(folder).parent_path() / "errors.txt";
-    std::string command = "cd '" + folder.string() + "' && '" + fs::absolute(program).string() + "'";
+    std::string command =
+        "cd '" + folder.string() + "' && '" + fs::absolute(program).string() + "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " > /dev/null 2> '" + errors.string() + "'";
     ProgramRun run;
@@ -66,7 +67,8 @@ fs::path installHarness(const fs::path& folder) {
 void linkAssetsFileByFile(const fs::path& folder) {
     fs::create_directories(folder / "data" / "replay");
     for (const auto& entry : fs::recursive_directory_iterator(generatedAssets())) {
-        const fs::path target = folder / "data" / "data0" / fs::relative(entry.path(), generatedAssets());
+        const fs::path target =
+            folder / "data" / "data0" / fs::relative(entry.path(), generatedAssets());
         if (entry.is_directory()) {
             fs::create_directories(target);
         } else {
@@ -151,8 +153,7 @@ TEST_F(GameFilesTest, FindsItsDataInTheWorkingDirectoryOrBesideTheProgram) {
         if (c.saveFolder != nullptr) {
             EXPECT_EQ(run.exitCode, 0) << run.errors;
             EXPECT_FALSE(contains(run.errors, "could not be loaded")) << run.errors;
-            EXPECT_TRUE(fs::is_regular_file(fs::path(c.saveFolder) / saveFilePath))
-                << run.errors;
+            EXPECT_TRUE(fs::is_regular_file(fs::path(c.saveFolder) / saveFilePath)) << run.errors;
             if (std::string(c.saveFolder) != "start") {
                 EXPECT_EQ(listing("start"), startListing);
             }
