@@ -1,6 +1,8 @@
 #include "app/GameProgram.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "archive/ArchiveFileSystem.h"
 #include "game/play/GameScreen.h"
@@ -10,6 +12,7 @@
 #include "kit/Kit.h"
 #include "kit/KitLog.h"
 #include "kit/KitTime.h"
+#include "kit/PlainFile.h"
 #include "kit/SystemCalls.h"
 #include "title/TitleScreen.h"
 
@@ -26,6 +29,44 @@ constexpr const char* windowTitle = "Tessavin by Brambleyard";
 constexpr int iconResource = 100;
 // The game's timings are frame counts made for 60 passes a second.
 constexpr double framePeriodMilliseconds = 16.666666666666668;
+
+// The asset folder that every asset path of the game lies in.
+constexpr const char* assetFolderEntries = "./data/data0/*";
+
+// True when the asset folder is here: a folder, or an archive that stands for it.
+bool assetFolderFound() {
+    FindHandle search = ArchiveFileSystem::findFirst(assetFolderEntries, nullptr);
+    if (search == -1) return false;
+    ArchiveFileSystem::findClose(search);
+    return true;
+}
+
+std::string workingDirectory() {
+    char folder[4096];
+    return getPlainDirectory(folder, sizeof folder) == 0 ? std::string(folder) : std::string();
+}
+
+// Every file of the game lies below ./data. A desktop launcher starts the program in some other
+// folder: then the game moves to its own folder when its assets lie there. False, after telling
+// the user, when neither folder has them.
+bool enterGameFolder() {
+    if (assetFolderFound()) return true;
+    const std::string start = workingDirectory();
+    const std::string program = programFolder();
+    if (!program.empty() && changePlainDirectory(program.c_str()) == 0) {
+        if (assetFolderFound()) return true;
+        changePlainDirectory(start.c_str());
+    }
+    std::string text =
+        "The game's data was not found.\n"
+        "Tilefall2 looks for data/data0/ (or the archive data/data0.dt)\n"
+        "in the folder it is started in, then beside the program:\n  " +
+        start + "\n  " + (program.empty() ? std::string("(unknown)") : program);
+    std::fprintf(stderr, "Tilefall2: %s\n", text.c_str());
+    std::fflush(stderr);
+    showErrorMessageBox(text.c_str(), "Tilefall2");
+    return false;
+}
 
 }  // namespace
 
@@ -61,6 +102,11 @@ bool initApplication() {
     ArchiveFileSystem::setExtension(GameArchiveExtension);
     ArchiveFileSystem::setUseArchives(GameUseArchives);
     ArchiveFileSystem::setKeyString(GameArchiveKeyString);
+    // Through the archive file system, so that an archive in place of the folder counts.
+    if (!enterGameFolder()) {
+        shutdownKit();
+        return false;
+    }
 
     if (selectDrawTarget(BackBufferTarget) == -1) return false;
     // The joypad is not looked for again during the run.

@@ -22,9 +22,10 @@ extern uint32_t lastFrameStamp;
 // Reads the words after the program's own name (argv[0]); unknown words are ignored.
 void parseCommandLine(int argc, const char* const* argv);
 
-// Records the kit settings, starts the kit, configures the asset archives and
-// builds the application object and the two screens; false when the program
-// cannot run.
+// Records the kit settings, starts the kit, configures the asset archives, moves to
+// the program's own folder when the working directory lacks the game's assets, and
+// builds the application object and the two screens; false when the program cannot
+// run (the kit failed, or no folder has the assets, which the user is told).
 bool initApplication();
 
 // The frame loop's own state: the frame count of the FPS text and the keys of the Esc test.

@@ -59,7 +59,9 @@ bool Archive::readHeader(StreamHandle file) {
 }
 
 bool Archive::readHeaderBlock(StreamHandle file) {
-    if (static_cast<uint64_t>(header.headerBlockOffset) + header.headerBlockSize > sourceSize) {
+    // The tables are read whole: a block past the bound of an asset is no archive of ours.
+    if (static_cast<uint64_t>(header.headerBlockOffset) + header.headerBlockSize > sourceSize ||
+        header.headerBlockSize > largestAssetBytes) {
         return false;
     }
     ownedHeaderBlock = allocateUninitializedBytes(header.headerBlockSize);

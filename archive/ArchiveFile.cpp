@@ -37,7 +37,10 @@ int ArchiveFile::open(Archive* owner, const char* pathInside, int asyncReads) {
     packed.reset();
     if (owner->header.formatVersion < 2 || !entry.isCompressed()) return 0;
 
-    if (entry.packedSize < LzBlockHeader::Size ||
+    // A compressed file is taken into memory whole: one past the bound of an asset is refused,
+    // so that no archive can make the game allocate more.
+    if (entry.packedSize < LzBlockHeader::Size || entry.packedSize > largestAssetBytes ||
+        entry.unpackedSize > largestAssetBytes ||
         entry.unpackedSize > (entry.packedSize - LzBlockHeader::Size) * MaxBytesPerCodeByte ||
         !(unpacked = allocateUninitializedBytes(entry.unpackedSize))) {
         close();

@@ -4,16 +4,17 @@
 
 #include "kit/KitLog.h"
 #include "kit/internal/GraphicsState.h"
+#include "kit/internal/ImagePng.h"
 #include "kit/internal/KitState.h"
-#include "kit/testing/ImagePng.h"
-#include "kit/testing/StreamFile.h"
+#include "kit/internal/StreamFile.h"
 
 namespace {
 
 void logImageError(const char* path, const std::string& reason) {
     char line[600];
-    std::snprintf(line, sizeof line, "loadImageFile: %s: %s\n", path, reason.c_str());
-    kitLog(line);
+    std::snprintf(line, sizeof line, "Image file %s could not be loaded: %s\n", path,
+                  reason.c_str());
+    kitReport(line);
 }
 
 std::shared_ptr<SDL_Texture> ownTexture(SDL_Texture* texture) {
@@ -30,9 +31,10 @@ ImageHandle addImage(ImageEntry entry) {
 
 ImageHandle loadImageFile(const char* path, int) {
     if (!graphicsReady() || path == nullptr) return -1;
-    std::vector<uint8_t> bytes;
-    if (!readWholeStream(path, bytes)) {
-        logImageError(path, "cannot be read");
+    FileBytes bytes;
+    const char* reason = "";
+    if (!readWholeStream(path, bytes, &reason)) {
+        logImageError(path, reason);
         return -1;
     }
     DecodedImage image;

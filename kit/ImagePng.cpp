@@ -1,4 +1,4 @@
-#include "kit/testing/ImagePng.h"
+#include "kit/internal/ImagePng.h"
 
 #include <png.h>
 

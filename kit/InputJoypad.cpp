@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "kit/Input.h"
+#include "kit/internal/InputMapping.h"
 #include "kit/internal/KitInternal.h"
 #include "kit/internal/KitOverrides.h"
 #include "kit/internal/KitState.h"
-#include "kit/testing/InputMapping.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "kit/Input.h"
+#include "kit/internal/InputMapping.h"
 #include "kit/internal/KitInternal.h"
 #include "kit/internal/KitOverrides.h"
 #include "kit/internal/KitState.h"
-#include "kit/testing/InputMapping.h"
 
 int readKeyboardState(uint8_t* state) {
     if (state == nullptr) return -1;

@@ -1,4 +1,4 @@
-#include "kit/testing/InputMapping.h"
+#include "kit/internal/InputMapping.h"
 
 #include <SDL.h>
 

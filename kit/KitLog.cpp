@@ -16,6 +16,13 @@ int setLogFileEnabled(int enabled) {
     return 0;
 }
 
+void kitReport(const char* text) {
+    if (text == nullptr) return;
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+    kitLog(text);
+}
+
 void kitLog(const char* text) {
     if (!logEnabled || text == nullptr) return;
     std::lock_guard<std::mutex> lock(logMutex);

@@ -5,3 +5,6 @@
 int setLogFileEnabled(int enabled);
 // Appends text as it stands (the caller supplies line ends).
 void kitLog(const char* text);
+// For what the user must learn of, such as an asset that did not load: writes the text to
+// standard error, and to the log file while the log is on.
+void kitReport(const char* text);

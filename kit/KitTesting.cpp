@@ -4,9 +4,9 @@
 #include <SDL_syswm.h>
 
 #include "kit/internal/GraphicsState.h"
+#include "kit/internal/ImagePng.h"
 #include "kit/internal/KitOverrides.h"
 #include "kit/internal/KitState.h"
-#include "kit/testing/ImagePng.h"
 
 KitOverrides& kitOverrides() {
     static KitOverrides overrides;

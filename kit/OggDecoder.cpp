@@ -1,4 +1,4 @@
-#include "kit/testing/OggDecoder.h"
+#include "kit/internal/OggDecoder.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 
 struct OggDecoder::State {
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     size_t position = 0;
     OggVorbis_File file;
     bool opened = false;
@@ -63,7 +63,7 @@ OggDecoder::~OggDecoder() {
     if (state_->opened) ov_clear(&state_->file);
 }
 
-bool OggDecoder::open(std::vector<uint8_t> bytes, const char** reason) {
+bool OggDecoder::open(FileBytes bytes, const char** reason) {
     auto fail = [&](const char* text) {
         if (reason != nullptr) *reason = text;
         return false;

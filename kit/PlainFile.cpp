@@ -116,10 +116,13 @@ StreamHandle openPlainFile(const char* path, int useCache, int reserved, int asy
     (void)useCache;  // the operating system's page cache does that work
     (void)reserved;
     if (path == nullptr) return 0;
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Opened without blocking: a named pipe (or a device) in a file's place would otherwise hold
+    // the program up for good, in an open that no signal ends. Only regular files are streams.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return 0;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return 0;
     }

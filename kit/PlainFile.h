@@ -3,7 +3,8 @@
 
 #include "kit/StreamOps.h"
 
-// Opens a file for binary reading; 0 when it cannot be opened (silently).
+// Opens a regular file for binary reading; 0 when it cannot be opened or is no regular file
+// (a folder, a named pipe, a device), silently and without waiting.
 // With useCache or async a file-access thread may serve the stream; `reserved` is unused.
 StreamHandle openPlainFile(const char* path, int useCache, int reserved, int async);
 int closePlainFile(StreamHandle handle);

@@ -6,9 +6,9 @@
 
 #include "kit/KitLog.h"
 #include "kit/internal/Mixer.h"
-#include "kit/testing/OggDecoder.h"
-#include "kit/testing/StreamFile.h"
-#include "kit/testing/WavDecoder.h"
+#include "kit/internal/OggDecoder.h"
+#include "kit/internal/StreamFile.h"
+#include "kit/internal/WavDecoder.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ void logLoadFailure(const char* path, const char* reason) {
     line += " could not be loaded: ";
     line += reason;
     line += "\n";
-    kitLog(line.c_str());
+    kitReport(line.c_str());
 }
 
-std::unique_ptr<VoiceSource> makeSource(std::vector<uint8_t> bytes, const char** reason) {
+std::unique_ptr<VoiceSource> makeSource(FileBytes bytes, const char** reason) {
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
         auto decoder = std::make_unique<OggDecoder>();
         if (!decoder->open(std::move(bytes), reason)) return nullptr;
@@ -49,9 +49,10 @@ int setSoundStorage(int storage) {
 AudioHandle loadSoundFile(const char* path, int bufferCount, int reserved) {
     (void)bufferCount;
     (void)reserved;
-    std::vector<uint8_t> bytes;
-    if (path == nullptr || !readWholeStream(path, bytes)) {
-        logLoadFailure(path, "missing or unreadable");
+    FileBytes bytes;
+    const char* failure = "";
+    if (!readWholeStream(path, bytes, &failure)) {
+        logLoadFailure(path, failure);
         return -1;
     }
     const char* reason = "unknown";

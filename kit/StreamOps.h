@@ -33,6 +33,11 @@ struct StreamOps {
     bool operator==(const StreamOps&) const = default;
 };
 
+// The largest file the kit's loaders take in whole, and the largest part of an archive taken into
+// memory at once: far above any of the game's assets, so that a huge file in an asset's place
+// costs neither the memory nor the time to read it.
+inline constexpr int64_t largestAssetBytes = int64_t{16} << 20;
+
 // The table the kit's loaders read through (the kit's plain set until another is installed).
 StreamOps& kitStreamOps();
 // The kit's plain set (openPlainFile and its family).

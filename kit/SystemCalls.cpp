@@ -1,5 +1,6 @@
 #include "kit/SystemCalls.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,6 +18,14 @@ bool deleteFile(const char* path) { return path != nullptr && ::unlink(path) == 
 bool fileExists(const char* path) {
     struct stat info;
     return path != nullptr && ::stat(path, &info) == 0;
+}
+
+std::string programFolder() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return {};
+    std::string folder(base);
+    SDL_free(base);
+    return folder;
 }
 
 void sleepMilliseconds(int milliseconds) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Shows a modal error message box (UTF-8). Without a display the message goes to
 // standard error and the program goes on.
@@ -12,6 +13,8 @@ void showErrorMessageBox(const char* text, const char* caption);
 bool deleteFile(const char* path);
 // True when a file or folder of that path exists.
 bool fileExists(const char* path);
+// The folder that holds the running program, ending in '/'; empty when it cannot be told.
+std::string programFolder();
 // Sleeps the calling thread (0 yields).
 void sleepMilliseconds(int milliseconds);
 // Milliseconds of a monotonic clock, wrapping like a 32-bit timer.

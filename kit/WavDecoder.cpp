@@ -1,4 +1,4 @@
-#include "kit/testing/WavDecoder.h"
+#include "kit/internal/WavDecoder.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "kit/testing/WindowClassLock.h"
+#include "kit/internal/WindowClassLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -3,7 +3,7 @@
 
 Each folder may include its own headers and those of the folders below it on the line; the
 platform's headers (SDL, libpng, vorbis, zlib, GTK, POSIX, ...) only where the table below
-lets them in; kit/internal/ only from the kit itself. Every source file must be named in a
+lets them in; kit/internal/ only from the kit itself and its own tests. Every source file must be named in a
 CMakeLists.txt of its folder or above (a file left out of the lists would silently not be
 built). Prints each break of a rule and exits 1; `--table` prints the rules, `--self-test`
 plants wrong includes in a scratch tree and checks that each is refused.
@@ -76,6 +76,7 @@ PLATFORM = {
     "tests/kit": ["sdl", "zlib", "posix"],
     "tests/keyconfig": ["posix"],
     "tests/game": ["posix"],
+    "tests/archive": ["posix"],
     "tests/records": ["posix"],
     "tests/tools": ["vorbis"],
     "bench/archive": ["zlib"],
@@ -84,8 +85,8 @@ PLATFORM = {
     "bench/window": ["sdl"],
 }
 
-# Folders whose files none but the kit includes, and folders only some may include.
-PRIVATE = {"kit/internal": ["kit"]}
+# Folders whose files none but the kit (and its own tests) include, and folders only some may include.
+PRIVATE = {"kit/internal": ["kit", "tests/kit"]}
 RESTRICTED = {"kit/testing": ["kit", "tools", "tests/*", "bench/*"]}
 
 STANDARD = set("""
@@ -296,7 +297,8 @@ SELF_TEST_CASES = [
     ("app/Unknown.cpp", "<curl/curl.h>", True),
     ("app/Missing.cpp", '"app/Nothing.h"', True),
     ("tests/records/Internal.cpp", '"kit/internal/KitState.h"', True),
-    ("tests/kit/Internal.cpp", '"kit/internal/KitState.h"', True),
+    ("tests/kit/Internal.cpp", '"kit/internal/KitState.h"', False),
+    ("bench/kit/Internal.cpp", '"kit/internal/KitState.h"', True),
     ("tests/kit/Testing.cpp", '"kit/testing/KitTesting.h"', False),
     ("title/Testing.cpp", '"kit/testing/KitTesting.h"', True),
     ("tests/records/Up.cpp", '"game/play/GameScreen.h"', True),

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "kit/testing/WindowClassLock.h"
+#include "kit/internal/WindowClassLock.h"
 
 // Window (Window*.cpp).
 // Opens the window and its renderer with the settings; false (and nothing open) on failure.

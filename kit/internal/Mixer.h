@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "kit/testing/OggDecoder.h"
-#include "kit/testing/WavDecoder.h"
+#include "kit/internal/OggDecoder.h"
+#include "kit/internal/WavDecoder.h"
 
 constexpr int mixerRate = 44100;
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
 #include "archive/Archive.h"
 #include "archive/ArchiveFile.h"
+#include "kit/StreamOps.h"
 #include "support/ArchiveWriter.h"
+#include "support/LzCompressor.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -275,6 +279,78 @@ TEST(Archive, RejectsTablesAndRangesOutsideTheFile) {
                                                                                 : "sub/stored.bin";
             EXPECT_FALSE(readAll(archive, other, async).empty()) << c.what;
         }
+    }
+}
+
+// An LZ block that unpacks to `size` zero bytes in a few kilobytes: longest matches at distance 1.
+Bytes zeroBlock(int64_t size) {
+    LzCodeWriter writer(0x01);
+    writer.literal(0);
+    for (int64_t left = size - 1; left > 0;) {
+        int64_t length = std::min<int64_t>(left, 8195);
+        if (length < 4) {
+            writer.literal(0);
+            --left;
+            continue;
+        }
+        writer.match(static_cast<size_t>(length), 1);
+        left -= length;
+    }
+    return writer.finish();
+}
+
+// A compressed file is unpacked whole when it is opened: past the bound of an asset it is refused
+// instead of allocated, however small its block.
+TEST(Archive, CompressedFilesPastTheAssetBoundAreNotUnpacked) {
+    TempFolder dir;
+    for (int64_t size : {largestAssetBytes, largestAssetBytes + 1}) {
+        ArchiveWriter writer(3);
+        writer.addFile("big.bin", Bytes(64, 0), true);  // its block is the last thing in the file
+        ArchiveLayout layout;
+        Bytes bytes = writer.buildDecoded(&layout);
+        const Bytes block = zeroBlock(size);
+        bytes.resize(layout.data.at("big.bin"));
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        const uint32_t entry = layout.entries.at("big.bin");
+        putU32(bytes, entry + 36, static_cast<uint32_t>(size));
+        putU32(bytes, entry + 40, static_cast<uint32_t>(block.size()));
+        ArchiveWriter::scramble(bytes, DefaultArchiveKey.bytes);
+        writeBytes("big.dt", bytes);
+
+        Archive archive;
+        ASSERT_EQ(archive.openStream("big.dt", nullptr), 0);
+        const bool within = size <= largestAssetBytes;
+        for (int async : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << "size " << size << " async " << async);
+            ArchiveFile file;
+            ASSERT_EQ(file.open(&archive, "big.bin", async), within ? 0 : -1);
+            if (!within) continue;
+            file.seek(-1, 2);
+            uint8_t last = 0xEE;
+            EXPECT_EQ(file.read(&last, 1), 1u);
+            EXPECT_EQ(last, 0);
+            EXPECT_EQ(file.tell(), size);
+            file.close();
+        }
+    }
+}
+
+// The tables are read whole when an archive opens: a header block past the bound of an asset
+// keeps the archive from opening. The file is sparse past its real tables.
+TEST(Archive, HeaderBlocksPastTheAssetBoundAreRefused) {
+    TempFolder dir;
+    for (int64_t size : {largestAssetBytes, largestAssetBytes + 1}) {
+        SCOPED_TRACE(size);
+        ArchiveWriter writer(3);
+        writer.addDirectory("sub");  // no file data: the header block ends the file
+        ArchiveLayout layout;
+        Bytes bytes = writer.buildDecoded(&layout);
+        putU32(bytes, 4, static_cast<uint32_t>(size));
+        ArchiveWriter::scramble(bytes, DefaultArchiveKey.bytes);
+        writeBytes("tables.dt", bytes);
+        ASSERT_EQ(::truncate("tables.dt", layout.headerBlockOffset + size), 0);
+        Archive archive;
+        EXPECT_EQ(archive.openStream("tables.dt", nullptr), size <= largestAssetBytes ? 0 : -1);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "kit/GraphicsFixture.h"
-#include "kit/testing/ImagePng.h"
+#include "kit/internal/ImagePng.h"
 
 namespace {
 

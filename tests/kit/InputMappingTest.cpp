@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/Input.h"
-#include "kit/testing/InputMapping.h"
+#include "kit/internal/InputMapping.h"
 #include "kit/testing/KitTesting.h"
 
 namespace {

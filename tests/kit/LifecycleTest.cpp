@@ -14,8 +14,8 @@
 #include "kit/Kit.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
+#include "kit/internal/WindowClassLock.h"
 #include "kit/testing/KitTesting.h"
-#include "kit/testing/WindowClassLock.h"
 
 namespace {
 

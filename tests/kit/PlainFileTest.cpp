@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -158,6 +160,44 @@ TEST_F(PlainFileTest, RejectsMissingFilesFoldersAndBadHandles) {
         EXPECT_EQ(plainFileAtEnd(bad), -1);
         EXPECT_EQ(plainFileIdle(bad), -1);
     }
+}
+
+// Opens the path in a child process, so that an open that waits for good ends with the child (by
+// its alarm) and not with the test: 0 no handle, 1 a handle, -1 the child did not end by itself.
+int openInChild(const std::string& path, int async) {
+    pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        ::alarm(10);
+        ::_exit(openPlainFile(path.c_str(), 0, 1, async) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(PlainFileTest, OnlyRegularFilesOpenAndNoneWaits) {
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(path("fed pipe").c_str(), 0600), 0);
+    // A pipe that someone holds open for writing: the open itself would not wait.
+    int writer = ::open(path("fed pipe").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    struct Case {
+        std::string path;
+        int opened;
+    } cases[] = {
+        {path("ten"), 1},
+        {path("pipe"), 0},
+        {path("fed pipe"), 0},
+        {"/dev/null", 0},
+    };
+    for (int async = 0; async <= 1; ++async) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.path << " async " << async);
+            EXPECT_EQ(openInChild(c.path, async), c.opened);
+        }
+    }
+    ::close(writer);
 }
 
 TEST_F(PlainFileTest, ChangesAndReportsTheWorkingDirectory) {

@@ -12,10 +12,10 @@
 
 #include "kit/KitLog.h"
 #include "kit/Sound.h"
+#include "kit/internal/OggDecoder.h"
+#include "kit/internal/WavDecoder.h"
 #include "kit/testing/KitParts.h"
-#include "kit/testing/OggDecoder.h"
 #include "kit/testing/SoundTesting.h"
-#include "kit/testing/WavDecoder.h"
 #include "support/AudioWriter.h"
 
 namespace {
@@ -208,7 +208,7 @@ TEST_F(SoundLoadTest, RejectsBadOgg) {
         SCOPED_TRACE(c.name);
         OggDecoder decoder;
         const char* reason = nullptr;
-        EXPECT_FALSE(decoder.open(c.file, &reason));
+        EXPECT_FALSE(decoder.open(FileBytes(c.file.begin(), c.file.end()), &reason));
         EXPECT_NE(reason, nullptr);
         size_t logged = log().size();
         EXPECT_EQ(load("bad.ogg", c.file), -1);

@@ -10,8 +10,8 @@
 
 #include "kit/PlainFile.h"
 #include "kit/StreamOps.h"
+#include "kit/internal/StreamFile.h"
 #include "kit/testing/KitParts.h"
-#include "kit/testing/StreamFile.h"
 #include "support/AudioWriter.h"
 
 namespace {
@@ -176,9 +176,9 @@ TEST_F(StreamOpsTest, WholeFileReadThroughThePlainSet) {
     writeBytes(folder_ + "/file", content);
     writeBytes(folder_ + "/empty", {});
 
-    std::vector<uint8_t> out;
+    FileBytes out;
     EXPECT_TRUE(readWholeStream((folder_ + "/file").c_str(), out));
-    EXPECT_EQ(out, content);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), content);
     EXPECT_TRUE(readWholeStream((folder_ + "/empty").c_str(), out));
     EXPECT_TRUE(out.empty());
     out = {1};
@@ -190,9 +190,9 @@ TEST_F(StreamOpsTest, WholeFileReadThroughThePlainSet) {
 TEST_F(StreamOpsTest, WholeFileReadUsesTheInstalledTableAndWaitsForIdle) {
     servedBytes = {10, 20, 30, 40, 50};
     kitStreamOps() = fakeTable();
-    std::vector<uint8_t> out;
+    FileBytes out;
     EXPECT_TRUE(readWholeStream("some/path", out));
-    EXPECT_EQ(out, servedBytes);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), servedBytes);
     EXPECT_EQ(calls,
               (std::vector<std::string>{"open some/path 0 1 0", "seek 0 2", "tell", "seek 0 0",
                                         "read 5 1", "idle", "idle", "idle", "close 77"}));
@@ -205,11 +205,37 @@ TEST_F(StreamOpsTest, WholeFileReadRefusesAbsurdSizes) {
         SCOPED_TRACE(size);
         calls.clear();
         reportedSize = size;
-        std::vector<uint8_t> out;
+        FileBytes out;
         EXPECT_FALSE(readWholeStream("huge", out));
         EXPECT_TRUE(out.empty());
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back(), "close 77");
+    }
+}
+
+// Files at the bound and past it, sparse so that they cost no disk: the one past it is refused
+// before a byte of it is read, with its reason.
+TEST_F(StreamOpsTest, WholeFileReadRefusesFilesPastTheAssetBound) {
+    struct Case {
+        int64_t size;
+        bool read;
+    } cases[] = {
+        {largestAssetBytes, true},
+        {largestAssetBytes + 1, false},
+        {int64_t{1} << 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string path = folder_ + "/sparse";
+        writeBytes(path, {});
+        ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+        FileBytes out;
+        const char* reason = nullptr;
+        EXPECT_EQ(readWholeStream(path.c_str(), out, &reason), c.read);
+        EXPECT_EQ(out.size(), c.read ? static_cast<size_t>(c.size) : 0u);
+        if (!c.read) {
+            EXPECT_NE(std::string(reason).find("16 MiB"), std::string::npos) << reason;
+        }
     }
 }
 

@@ -10,8 +10,8 @@
 #include "kit/Graphics.h"
 #include "kit/Kit.h"
 #include "kit/KitTime.h"
+#include "kit/internal/WindowClassLock.h"
 #include "kit/testing/KitTesting.h"
-#include "kit/testing/WindowClassLock.h"
 #include "support/PngWriter.h"
 #include "support/XvfbServer.h"
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "kit/internal/StreamFile.h"
+
 class OggDecoder {
 public:
     OggDecoder();
@@ -15,7 +17,7 @@ public:
 
     // Takes the file's bytes; false, with a short reason, when they are not an
     // Ogg Vorbis stream of one or two channels with audio that decodes.
-    bool open(std::vector<uint8_t> bytes, const char** reason);
+    bool open(FileBytes bytes, const char** reason);
     int rate() const { return rate_; }
     // Decodes up to maxFrames interleaved stereo frames; 0 at the end of the
     // stream (a stream that cannot be decoded further ends there).

@@ -1,0 +1,232 @@
+// The whole program against the files it finds: the folder it is started in, files that are no
+// files (named pipes), huge and damaged assets, and no assets at all. Runs GameHarness, which
+// starts the game as the program does, from a folder of this test's own.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveFileSystem.h"
+#include "archive/ArchiveKey.h"
+#include "records/SaveData.h"
+#include "support/ArchiveWriter.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path runFolder() {
+    const char* run = std::getenv("TILEFALL_RUN_DIR");
+    return fs::path(run != nullptr ? run : ".");
+}
+
+fs::path generatedAssets() { return runFolder() / "data" / "data0"; }
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string errors;
+};
+
+// Runs `program` with `arguments` in `folder`; its standard error is kept beside the folder.
+ProgramRun runIn(const fs::path& folder, const fs::path& program,
+                 const std::vector<std::string>& arguments) {
+    const fs::path errors = fs::absolute(folder).parent_path() / "errors.txt";
+    std::string command =
+        "cd '" + folder.string() + "' && '" + fs::absolute(program).string() + "'";
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    command += " > /dev/null 2> '" + errors.string() + "'";
+    ProgramRun run;
+    int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errors);
+    run.errors.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(errors);
+    return run;
+}
+
+// The harness as an installed program: a copy of it in `folder` (copied, so that the program's own
+// folder is that one and not the build's run folder).
+fs::path installHarness(const fs::path& folder) {
+    fs::create_directories(folder);
+    fs::copy_file(runFolder() / "GameHarness", folder / "GameHarness");
+    return folder / "GameHarness";
+}
+
+// A data/ folder below `folder` with the generated assets linked in file by file (so that single
+// files can be replaced) and an empty replay folder.
+void linkAssetsFileByFile(const fs::path& folder) {
+    fs::create_directories(folder / "data" / "replay");
+    for (const auto& entry : fs::recursive_directory_iterator(generatedAssets())) {
+        const fs::path target =
+            folder / "data" / "data0" / fs::relative(entry.path(), generatedAssets());
+        if (entry.is_directory()) {
+            fs::create_directories(target);
+        } else {
+            fs::create_symlink(entry.path(), target);
+        }
+    }
+}
+
+// The generated assets packed into data/data0.dt, the archive that stands for data/data0.
+void writeAssetArchive(const fs::path& folder) {
+    fs::create_directories(folder / "data" / "replay");
+    ArchiveWriter writer;
+    for (const auto& entry : fs::recursive_directory_iterator(generatedAssets())) {
+        if (entry.is_regular_file())
+            writer.addFile(fs::relative(entry.path(), generatedAssets()).string(),
+                           readBytes(entry.path().string()));
+    }
+    writer.writeTo((folder / "data" / "data0.dt").string(),
+                   ArchiveKey::derive(GameArchiveKeyString).bytes);
+}
+
+// Replaces a linked asset with a sparse file of `size` bytes that starts like the real one.
+void makeHuge(const fs::path& asset, uintmax_t size) {
+    std::vector<uint8_t> start = readBytes(asset.string());
+    start.resize(4096);
+    fs::remove(asset);
+    writeBytes(asset.string(), start);
+    fs::resize_file(asset, size);
+}
+
+void makePipe(const fs::path& path) {
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(fs::relative(entry.path(), folder).string());
+    return names;
+}
+
+class GameFilesTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+};
+
+// Started from a folder without the game's data (as a desktop launcher starts it), the game
+// plays from its own folder, and keeps its save file there; with its data in neither folder it
+// says so and ends with a failure.
+TEST_F(GameFilesTest, FindsItsDataInTheWorkingDirectoryOrBesideTheProgram) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepareWorkingDirectory;
+        bool assetsBesideProgram;
+        const char* saveFolder;  // null: the game must not start
+    } cases[] = {
+        {"an empty working directory", [] {}, true, "install"},
+        {"an unrelated data folder in the working directory",
+         [] { fs::create_directories("start/data"); }, true, "install"},
+        {"the assets in the working directory", [] { linkAssetsFileByFile("start"); }, true,
+         "start"},
+        {"an archive of the assets in the working directory", [] { writeAssetArchive("start"); },
+         true, "start"},
+        {"the assets in the working directory only", [] { linkAssetsFileByFile("start"); }, false,
+         "start"},
+        {"no assets anywhere", [] {}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories("start");
+        c.prepareWorkingDirectory();
+        const fs::path program = installHarness("install");
+        if (c.assetsBesideProgram) linkAssetsFileByFile("install");
+        const std::vector<std::string> startListing = listing("start");
+
+        ProgramRun run = runIn("start", program, {"--frames", "5"});
+        if (c.saveFolder != nullptr) {
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+            EXPECT_FALSE(contains(run.errors, "could not be loaded")) << run.errors;
+            EXPECT_TRUE(fs::is_regular_file(fs::path(c.saveFolder) / saveFilePath)) << run.errors;
+            if (std::string(c.saveFolder) != "start") {
+                EXPECT_EQ(listing("start"), startListing);
+            }
+        } else {
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_TRUE(contains(run.errors, "The game's data was not found")) << run.errors;
+            EXPECT_TRUE(contains(run.errors, fs::absolute("start").string())) << run.errors;
+            EXPECT_TRUE(contains(run.errors, fs::absolute("install").string())) << run.errors;
+            EXPECT_EQ(listing("start"), startListing);
+            EXPECT_EQ(listing("install"), std::vector<std::string>{"GameHarness"});
+        }
+        fs::remove_all("start");
+        fs::remove_all("install");
+    }
+}
+
+// A named pipe where the archive search looks for an archive is no archive, and one in place of
+// the save file is no save file: the game starts without waiting and reads its assets from their
+// folder.
+TEST_F(GameFilesTest, PipesAreNeverWaitedFor) {
+    for (const char* pipe : {"data.dt", "data/data0.dt", "data/data0/imgs.dt", "data/saves.tss"}) {
+        SCOPED_TRACE(pipe);
+        fs::create_directories("start");
+        linkAssetsFileByFile("start");
+        makePipe(fs::path("start") / pipe);
+        ProgramRun run = runIn("start", runFolder() / "GameHarness", {"--frames", "5"});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_FALSE(contains(run.errors, "could not be loaded")) << run.errors;
+        fs::remove_all("start");
+    }
+}
+
+// Each asset that is missing, damaged, huge or no file at all gets its line on standard error,
+// and the game plays on without it. A huge file is refused before it is read: the program's peak
+// memory stays far below the files' size.
+TEST_F(GameFilesTest, EachAssetThatCannotLoadIsNamedAndTheGameGoesOn) {
+    constexpr uintmax_t huge = uintmax_t{1} << 30;
+    struct Case {
+        const char* asset;
+        std::function<void(const fs::path&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"imgs/bk.png", [](const fs::path& p) { fs::remove(p); }, "missing"},
+        {"imgs/status.png",
+         [](const fs::path& p) {
+             fs::remove(p);
+             writeBytes(p.string(), {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'});
+         },
+         "not a PNG"},
+        {"imgs/title.png", [](const fs::path& p) { makeHuge(p, huge); }, "16 MiB"},
+        {"bgm/01.ogg", [](const fs::path& p) { makePipe(p); }, "not a regular file"},
+        {"bgm/02.ogg", [](const fs::path& p) { makeHuge(p, huge); }, "16 MiB"},
+        {"se/03.wav", [](const fs::path& p) { makeHuge(p, huge); }, "16 MiB"},
+    };
+    linkAssetsFileByFile(".");
+    for (const Case& c : cases) c.spoil(fs::path("data/data0") / c.asset);
+
+    ProgramRun run = runIn(".", runFolder() / "GameHarness", {"--frames", "30"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asset);
+        const std::string path = std::string("./data/data0/") + c.asset;
+        size_t line = run.errors.find(path);
+        ASSERT_NE(line, std::string::npos) << run.errors;
+        const std::string text = run.errors.substr(line, run.errors.find('\n', line) - line);
+        EXPECT_TRUE(contains(text, c.reason)) << text;
+    }
+    EXPECT_FALSE(contains(run.errors, "blocks.png")) << run.errors;
+    EXPECT_FALSE(contains(run.errors, "05.ogg")) << run.errors;
+
+    rusage children{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 300L * 1024) << "kilobytes at the peak";
+}
+
+}  // namespace
