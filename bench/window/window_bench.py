@@ -189,11 +189,14 @@ class Run:
         return (self.marks[mark][1] - self.start_ns) / 1e6
 
     def steady(self, first):
-        """Processor share and frames a second from the mark `first` to the end."""
+        """Processor share, frames a second and processor milliseconds a frame
+        from the mark `first` to the end."""
         frames0, mono0, cpu0 = self.marks[first]
         frames1, mono1, cpu1 = self.marks["end"]
         seconds = (mono1 - mono0) / 1e9
-        return (cpu1 - cpu0) / 1e9 / seconds, (frames1 - frames0) / seconds
+        cpu = (cpu1 - cpu0) / 1e9
+        frames = frames1 - frames0
+        return cpu / seconds, frames / seconds, cpu * 1000 / frames
 
 
 def program_pid(time_pid):
@@ -292,20 +295,22 @@ def main():
             print(f"  play runs {number + 1}/{args.runs} done", file=sys.stderr, flush=True)
 
         print(f"\nPlay in a window, {args.frames} frames a run; min [median] of {args.runs} runs")
-        print(f"{'':38} {'CPU % playing':>15} {'CPU % whole':>13} {'X server %':>12} "
-              f"{'peak MB':>13} {'frames/s':>13} OpenGL")
+        print(f"{'':38} {'CPU % playing':>15} {'CPU ms/frame':>13} {'CPU % whole':>13} "
+              f"{'X server %':>11} {'peak MB':>13} {'frames/s':>13} OpenGL")
         table = {}
         for label, _, first in configs:
             runs = results[label]
             playing = [run.steady(first)[0] for run in runs]
             fps = [run.steady(first)[1] for run in runs]
+            per_frame = [run.steady(first)[2] for run in runs]
             whole = [run.cpu / run.wall() for run in runs]
             server_share = [run.server_cpu / run.wall() for run in runs]
             peak = [run.peak_kib / 1024 for run in runs]
             gl = {run.uses_gl for run in runs}
             table[label] = (min(playing), min(peak))
-            print(f"{label:38} {summary(playing, 100):>15} {summary(whole, 100):>13} "
-                  f"{summary(server_share, 100):>12} {summary(peak):>13} {summary(fps):>13} "
+            print(f"{label:38} {summary(playing, 100):>15} {summary(per_frame, 1, 2):>13} "
+                  f"{summary(whole, 100):>13} {summary(server_share, 100):>11} "
+                  f"{summary(peak):>13} {summary(fps):>13} "
                   f"{'/'.join('yes' if g else 'no' if g is not None else '?' for g in gl)}")
 
         print("\nRatios (minimum over minimum): CPU while playing, peak memory")
@@ -353,6 +358,7 @@ def main():
               f"{ms('window --play', 'first-play-frame'):>17}")
         print(f"{'window, software renderer forced':34} {window_shows('software'):>15} "
               f"{ms('software', 'first-frame'):>15}")
+        print(f"(load average {os.getloadavg()[0]:.2f} at the end)")
         print("(window shows: the first change on the X screen under the window; first frame:"
               " the title's\nfirst frame shown; first play frame: with --play, the first frame"
               " of the play screen)")
