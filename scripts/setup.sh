@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   libgtk-3-dev libfreetype-dev fonts-dejavu-core fonts-ipafont-gothic
-  xvfb xauth clang libclang-rt-14-dev clang-format
+  xvfb xauth clang libclang-rt-14-dev clang-format time
 )
 
 missing=()

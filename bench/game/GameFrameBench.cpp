@@ -1,15 +1,26 @@
-// The play screen on the headless software renderer: one frame at rest, one in
-// the middle of a big erase, and the game's logic alone (graphics off); the
-// title screen at its busiest; and the program's start-up to its first shown frame.
+// Whole frames of the game on the headless software renderer, one benchmark per
+// kind of frame: the title's intro, menu and ranking list, and the play screen
+// at rest, erasing, under every overlay, paused, over, with its result panel and
+// in the zoom of a game's start. Each runs the program as its loop does (input,
+// update, draw, present), reaches its state with presented frames only, so that
+// no drawing queued during set-up is flushed into a timed frame, and times one
+// whole frame per iteration. Besides: the game's logic alone, and the start-up
+// to the first shown frame.
+//
+// For figures to compare: --benchmark_repetitions=5 and read the _min rows.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AutoPlayer.h"
+#include "TitleKeys.h"
 #include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
@@ -46,81 +57,236 @@ private:
     std::filesystem::path path_;
 };
 
-struct PlayScreenSession {
-    explicit PlayScreenSession(bool graphics) {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ChangeWindowMode(1);
-        setWindowTitle(("game bench " + std::to_string(::getpid())).c_str());
-        setLogFileEnabled(0);
-        disableGraphics(graphics ? 0 : 1);
-        started = initKit() == 0;
-        if (!started) return;
-        if (graphics) selectDrawTarget(BackBufferTarget);
+void useHeadlessDrivers() {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The whole program, started as its main starts it, driven a frame at a time
+// with scripted keys, like the harness drives it.
+class GameSession {
+public:
+    GameSession() {
+        useHeadlessDrivers();
+        // As in the harness: the game's clock stands still and the date is fixed, so runs repeat.
+        setTestClock(1);
         setTestDateTime({2026, 12, 14, 10, 0, 0});
-        mainState = new MainState();
-        screen = new GameScreen();
-        mainState->gameScreen = screen;
-        mainState->currentScreen = screen;
-        screen->replayIndex = -1;
-        screen->enter();
-        for (int i = 0; i < 600 && screen->state != StatePlaying; ++i) frame();
+        // From the start on, no key of the real keyboard counts.
+        KeyboardState noKeys{};
+        setTestKeyboardState(noKeys.data());
+        started_ = initApplication();
     }
-    ~PlayScreenSession() {
-        delete screen;
-        delete mainState;
-        mainState = nullptr;
-        if (started) shutdownKit();
-        disableGraphics(0);
+    ~GameSession() {
+        if (started_) teardownApplication();
+        clearTestInput();
+        clearTestClock();
+        clearTestDateTime();
     }
-    void frame() {
-        screen->updateFrame();
-        mainState->soundController->updateFade();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    bool started() const { return started_; }
+    TitleScreen& title() const { return *mainState->titleScreen; }
+    GameScreen& game() const { return *mainState->gameScreen; }
+    bool gameShows() const { return mainState->currentScreen == mainState->gameScreen; }
+
+    // One pass of the program's loop (input, update, draw, present) with exactly these keys down.
+    bool frame(std::initializer_list<int> keys = {}) {
+        KeyboardState state{};
+        for (int key : keys) state[key] = 1;
+        return frame(state);
+    }
+    bool frame(const KeyboardState& keys) {
+        setTestKeyboardState(keys.data());
+        return loop_.runPass();
+    }
+    // Frames with no key down until `done` holds; false when it did not within `limit` frames.
+    template <typename Done>
+    bool framesUntil(Done done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            if (!frame()) return false;
+        }
+        return done();
+    }
+    bool frames(int count) {
+        for (int i = 0; i < count; ++i)
+            if (!frame()) return false;
+        return true;
     }
 
-    BenchRunFolder folder;
-    bool started = false;
-    GameScreen* screen = nullptr;
+    // As a player: through the intro to the menu, and S on `item` once the menu
+    // takes keys; false when the menu did not leave within `limit` frames.
+    bool chooseMenuItem(int32_t item, int limit = 1200) {
+        bool pressed = false;
+        bool menuSeen = false;
+        for (int i = 0; i < limit; ++i) {
+            const bool inMenu = title().state == TitleMenu && !gameShows();
+            if (menuSeen && !inMenu) return true;
+            menuSeen = menuSeen || inMenu;
+            KeyboardState keys{};
+            if (inMenu) pressed = tapMenuItem(title(), item, pressed, keys) == TitleStep::Pressed;
+            if (!frame(keys)) return false;
+        }
+        return false;
+    }
+    // Start on the menu, into a live game, and on until the new field has
+    // dropped in and the game takes turns.
+    bool startLiveGame() {
+        return chooseMenuItem(ItemStart) &&
+               framesUntil([this] { return gameShows() && game().state == StatePlaying; }, 600);
+    }
+
+private:
+    BenchRunFolder folder_;  // first: the program starts inside it
+    bool started_ = false;
+    FrameLoop loop_;
 };
 
-void BM_PlayFrameAtRest(benchmark::State& state) {
-    PlayScreenSession session(true);
-    if (!session.started) return state.SkipWithError("kit did not start");
-    for (auto _ : state) {
-        session.frame();
-        presentFrame();
-    }
-}
-BENCHMARK(BM_PlayFrameAtRest)->Unit(benchmark::kMicrosecond);
+// Frames presented in the measured state before timing starts.
+constexpr int warmUpFrames = 60;
 
-// The whole visible field erases at once: 64 blinking blocks with their rings,
-// then their fades, outlines and falls, started again whenever the field is quiet.
-void BM_PlayFrameBusyChain(benchmark::State& state) {
-    PlayScreenSession session(true);
-    if (!session.started) return state.SkipWithError("kit did not start");
-    GameScreen& screen = *session.screen;
+// With TILEFALL_BENCH_SHOTS set to a folder, the last frame shown before timing
+// is saved there as NAME.png, to see what a benchmark measures.
+void saveStateShot(const char* name) {
+    const char* folder = std::getenv("TILEFALL_BENCH_SHOTS");
+    if (folder == nullptr || folder[0] == '\0') return;
+    saveBackBufferPng((std::string(folder) + "/" + name + ".png").c_str());
+}
+
+double minimum(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+// The options every frame benchmark shares.
+void frameBenchmark(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimum);
+}
+
+#define SKIP_UNLESS(condition, why)   \
+    do {                              \
+        if (!(condition)) {           \
+            state.SkipWithError(why); \
+            return;                   \
+        }                             \
+    } while (0)
+
+// --- Title screen ---------------------------------------------------------
+
+// The intro from its first frame to its last, again and again; the state it
+// restarts from is the one the title starts in.
+void BM_TitleIntroFrame(benchmark::State& state) {
+    GameSession session;
+    SKIP_UNLESS(session.started(), "the game did not start");
+    TitleScreen& title = session.title();
+    auto restartIntro = [&title] {
+        title.state = TitleIntro;
+        title.introFrame = 0;
+        title.introValue = 100;
+        title.introPhase = IntroLogoZoom;
+    };
+    // One whole intro shown before timing.
+    SKIP_UNLESS(session.framesUntil([&] { return title.state != TitleIntro; }, 600), "no intro");
+    restartIntro();
+    saveStateShot("TitleIntroFrame");
     for (auto _ : state) {
-        if (!screen.scoreInfo->fieldBusy && screen.state == StatePlaying) {
+        if (title.state != TitleIntro) {
             state.PauseTiming();
-            for (int column = 1; column <= 8; ++column)
-                for (int row = 9; row <= 16; ++row) screen.cellAt(column, row)->colour = 0;
-            screen.detectErasures();
+            restartIntro();
             state.ResumeTiming();
         }
         session.frame();
-        presentFrame();
     }
 }
-BENCHMARK(BM_PlayFrameBusyChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleIntroFrame)->Apply(frameBenchmark);
+
+// The menu at rest once it has opened, its selector blinking.
+void BM_TitleMenuFrame(benchmark::State& state) {
+    GameSession session;
+    SKIP_UNLESS(session.started(), "the game did not start");
+    TitleScreen& title = session.title();
+    SKIP_UNLESS(
+        session.framesUntil(
+            [&] { return title.state == TitleMenu && title.menuInfo.phase == MenuActive; }, 600),
+        "no menu");
+    session.frames(warmUpFrames);
+    saveStateShot("TitleMenuFrame");
+    for (auto _ : state) session.frame();
+}
+BENCHMARK(BM_TitleMenuFrame)->Apply(frameBenchmark);
+
+// The title at its busiest: the ranking list scrolling from end to end with a
+// key held, with the zoom of a captured frame drawn over it in every frame.
+void BM_TitleRankingScrollUnderZoomFrame(benchmark::State& state) {
+    GameSession session;
+    SKIP_UNLESS(session.started(), "the game did not start");
+    TitleScreen& title = session.title();
+    const RankingListInfo& list = title.rankingListInfo;
+    SKIP_UNLESS(session.chooseMenuItem(ItemRanking), "the menu did not open the list");
+    SKIP_UNLESS(session.framesUntil([&] { return list.state == ListBrowse; }, 600),
+                "no ranking list");
+    bool down = true;
+    auto scrollFrame = [&] {
+        if (list.selected == rankingEntryCount - 1) down = false;
+        if (list.selected == 0) down = true;
+        title.menuInfo.zoomInPending = 1;
+        session.frame({down ? KeyDown : KeyUp});
+    };
+    for (int i = 0; i < warmUpFrames; ++i) scrollFrame();
+    saveStateShot("TitleRankingScrollUnderZoomFrame");
+    for (auto _ : state) scrollFrame();
+}
+BENCHMARK(BM_TitleRankingScrollUnderZoomFrame)->Apply(frameBenchmark);
+
+// --- Play screen ----------------------------------------------------------
+
+// A live game reached from the title's menu, at rest, with nothing to do.
+void BM_PlayFrameAtRest(benchmark::State& state) {
+    GameSession session;
+    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    session.frames(warmUpFrames);
+    saveStateShot("PlayFrameAtRest");
+    for (auto _ : state) session.frame();
+}
+BENCHMARK(BM_PlayFrameAtRest)->Apply(frameBenchmark);
+
+// The whole visible field made one colour, so that it erases at once: 64
+// blinking blocks with their rings, then their fades, outlines and falls,
+// started again whenever the field is quiet.
+void BM_PlayFrameEraseChain(benchmark::State& state) {
+    GameSession session;
+    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    GameScreen& game = session.game();
+    auto eraseWholeField = [&game] {
+        for (int column = 1; column <= 8; ++column)
+            for (int row = 9; row <= 16; ++row) game.cellAt(column, row)->colour = 0;
+        game.detectErasures();
+    };
+    auto fieldQuiet = [&game] { return !game.scoreInfo->fieldBusy && game.state == StatePlaying; };
+    // One whole erase shown before timing.
+    eraseWholeField();
+    session.frame();
+    SKIP_UNLESS(session.framesUntil(fieldQuiet, 600), "the erase did not end");
+    saveStateShot("PlayFrameEraseChain");
+    for (auto _ : state) {
+        if (fieldQuiet()) {
+            state.PauseTiming();
+            eraseWholeField();
+            state.ResumeTiming();
+        }
+        session.frame();
+    }
+}
+BENCHMARK(BM_PlayFrameEraseChain)->Apply(frameBenchmark);
 
 // Every presentation at once: the lifted result panel with its selector and the
 // game-over letters, the level-up banner, and over the field 64 erasing blocks
 // with their rings, 64 erase outlines and 64 count pop-ups, set up again every
 // 20 frames so that none of them runs out.
 void BM_PlayFrameEveryOverlay(benchmark::State& state) {
-    PlayScreenSession session(true);
-    if (!session.started) return state.SkipWithError("kit did not start");
-    GameScreen& screen = *session.screen;
+    GameSession session;
+    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    GameScreen& screen = session.game();
     auto stage = [&screen] {
         screen.state = StateResult;
         ResultInfo& result = screen.resultInfo;
@@ -146,41 +312,153 @@ void BM_PlayFrameEveryOverlay(benchmark::State& state) {
             }
         }
     };
+    constexpr int restageEvery = 20;
+    stage();
+    session.frames(restageEvery);
     int frames = 0;
+    saveStateShot("PlayFrameEveryOverlay");
     for (auto _ : state) {
-        if (frames++ % 20 == 0) {
+        if (frames++ % restageEvery == 0) {
             state.PauseTiming();
             stage();
             state.ResumeTiming();
         }
         session.frame();
-        presentFrame();
     }
 }
-BENCHMARK(BM_PlayFrameEveryOverlay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameEveryOverlay)->Apply(frameBenchmark);
+
+// Paused by a tap of V: the field dimmed, the pause word and its selector standing.
+void BM_PlayFramePaused(benchmark::State& state) {
+    GameSession session;
+    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    GameScreen& game = session.game();
+    session.frame({KeyV});
+    SKIP_UNLESS(game.state == StatePaused, "no pause");
+    SKIP_UNLESS(session.framesUntil([&] { return game.pauseInfo.brightness <= 115; }, 120),
+                "the field did not dim");
+    session.frames(warmUpFrames);
+    saveStateShot("PlayFramePaused");
+    for (auto _ : state) session.frame();
+}
+BENCHMARK(BM_PlayFramePaused)->Apply(frameBenchmark);
+
+// The time bar run out: the field greyed and dimmed, the game-over letters standing.
+bool reachGameOver(GameSession& session) {
+    GameScreen& game = session.game();
+    // The bar only fills from the second level on: it is set full, and the rules end the game.
+    game.scoreInfo->timeBar = game.scoreInfo->timeLimit;
+    return session.framesUntil([&] { return game.state == StateGameOver; }, 10) &&
+           session.framesUntil([&] { return game.pauseInfo.brightness <= 115; }, 120);
+}
+
+void BM_PlayFrameGameOver(benchmark::State& state) {
+    GameSession session;
+    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    SKIP_UNLESS(reachGameOver(session), "no game over");
+    session.frames(warmUpFrames);
+    saveStateShot("PlayFrameGameOver");
+    for (auto _ : state) session.frame();
+}
+BENCHMARK(BM_PlayFrameGameOver)->Apply(frameBenchmark);
+
+// The game over confirmed with S: the result panel opened, at rest over the dimmed field.
+void BM_PlayFrameResultPanel(benchmark::State& state) {
+    GameSession session;
+    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    SKIP_UNLESS(reachGameOver(session), "no game over");
+    GameScreen& game = session.game();
+    SKIP_UNLESS(session.framesUntil([&] { return game.scoreInfo->gameOverFrames > 90; }, 200),
+                "the game over takes no key");
+    session.frame({KeyS});
+    SKIP_UNLESS(game.state == StateResult, "no result panel");
+    SKIP_UNLESS(session.framesUntil([&] { return game.resultInfo.phase == ResultShown; }, 300),
+                "the panel did not open");
+    session.frames(warmUpFrames);
+    saveStateShot("PlayFrameResultPanel");
+    for (auto _ : state) session.frame();
+}
+BENCHMARK(BM_PlayFrameResultPanel)->Apply(frameBenchmark);
+
+// A game's start: the captured screen zoomed away over the new field as it
+// drops in, started again (as a new game from the title starts) whenever the zoom ends.
+void BM_PlayFrameStartZoom(benchmark::State& state) {
+    GameSession session;
+    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    GameScreen& game = session.game();
+    auto zoomEnded = [&game] { return game.zoomCounter == 0 && !game.zoomInPending; };
+    auto startGame = [&game] {
+        captureScreen();
+        game.enter();
+    };
+    // One whole zoom shown before timing.
+    startGame();
+    session.frame();
+    SKIP_UNLESS(session.framesUntil(zoomEnded, 100), "the zoom did not end");
+    startGame();
+    saveStateShot("PlayFrameStartZoom");
+    for (auto _ : state) {
+        if (zoomEnded()) {
+            state.PauseTiming();
+            startGame();
+            state.ResumeTiming();
+        }
+        session.frame();
+    }
+}
+BENCHMARK(BM_PlayFrameStartZoom)->Apply(frameBenchmark);
+
+// --- Logic and start-up -----------------------------------------------------
 
 // The game's logic without drawing, as the automatic player plays it.
 void BM_GameLogicFrame(benchmark::State& state) {
-    PlayScreenSession session(false);
-    if (!session.started) return state.SkipWithError("kit did not start");
+    useHeadlessDrivers();
+    ChangeWindowMode(1);
+    setWindowTitle(("game bench " + std::to_string(::getpid())).c_str());
+    setLogFileEnabled(0);
+    disableGraphics(1);
+    BenchRunFolder folder;
+    if (initKit() != 0) {
+        disableGraphics(0);
+        return state.SkipWithError("kit did not start");
+    }
+    setTestDateTime({2026, 12, 14, 10, 0, 0});
+    auto program = std::make_unique<MainState>();
+    mainState = program.get();
+    auto screen = std::make_unique<GameScreen>();
+    mainState->gameScreen = screen.get();
+    mainState->currentScreen = screen.get();
+    screen->replayIndex = -1;
+    screen->enter();
+    auto frame = [&screen] {
+        screen->updateFrame();
+        mainState->soundController->updateFade();
+    };
+    for (int i = 0; i < 600 && screen->state != StatePlaying; ++i) frame();
     AutoPlayer player(1000);
     for (auto _ : state) {
         KeyboardState keys{};
         player.chooseKeys(keys);
         setTestKeyboardState(keys.data());
-        session.frame();
+        frame();
         player.observe();
     }
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    screen.reset();
+    program.reset();
+    mainState = nullptr;
+    shutdownKit();
+    disableGraphics(0);
+    clearTestInput();
+    clearTestDateTime();
 }
-BENCHMARK(BM_GameLogicFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameLogicFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimum);
 
 // From the program's start to its first shown frame: start-up, one pass, teardown.
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     BenchRunFolder folder;
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    useHeadlessDrivers();
     for (auto _ : state) {
         if (!initApplication()) return state.SkipWithError("start-up failed");
         FrameLoop loop;
@@ -190,45 +468,9 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The title at its busiest: the ranking list scrolling from end to end, with
-// the zoom of a captured frame drawn over it in every frame.
-void BM_TitleFrameScrollingUnderZoom(benchmark::State& state) {
-    BenchRunFolder folder;
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setTestDateTime({2026, 12, 14, 10, 0, 0});
-    KeyboardState keys{};
-    setTestKeyboardState(keys.data());
-    if (!initApplication()) return state.SkipWithError("start-up failed");
-    TitleScreen& title = *mainState->titleScreen;
-    FrameLoop loop;
-    auto hold = [&](int scanCode, int frames) {
-        keys.fill(0);
-        if (scanCode != 0) keys[scanCode] = 1;
-        setTestKeyboardState(keys.data());
-        for (int i = 0; i < frames; ++i) loop.runPass();
-    };
-    // Through the intro and the menu's opening, to Ranking, and the list's opening.
-    hold(0, 210);
-    hold(KeyDown, 1);
-    hold(0, 10);
-    hold(KeyS, 1);
-    hold(0, 177);
-    if (title.rankingListInfo.state != ListBrowse) return state.SkipWithError("no ranking list");
-
-    bool down = true;
-    for (auto _ : state) {
-        const RankingListInfo& list = title.rankingListInfo;
-        if (list.selected == rankingEntryCount - 1) down = false;
-        if (list.selected == 0) down = true;
-        title.menuInfo.zoomInPending = 1;
-        hold(down ? KeyDown : KeyUp, 1);
-    }
-    teardownApplication();
-    clearTestInput();
-}
-BENCHMARK(BM_TitleFrameScrollingUnderZoom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUpToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("min", minimum);
 
 }  // namespace

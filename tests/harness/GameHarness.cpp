@@ -15,10 +15,17 @@
 // At the end it prints one line:
 //   frames=N screen=title|game state=S score=S level=L maxCombo=C erased=E
 // Frames are numbered from 0; a shot is written after its frame is drawn.
+// With TILEFALL_BENCH_MARKS set, for the benchmarks, it also prints to standard
+// error "bench-mark NAME FRAMES MONOTONIC_NS CPU_NS" once the first frame is
+// shown (first-frame), once the first frame of the play screen is shown
+// (first-play-frame) and after the last frame (end): the frames shown so far,
+// the monotonic clock and the process's processor time.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -186,6 +193,17 @@ const char* stateName(int32_t state) {
     }
 }
 
+void printBenchMark(const char* name, int64_t frames) {
+    static const bool enabled = std::getenv("TILEFALL_BENCH_MARKS") != nullptr;
+    if (!enabled) return;
+    const auto monotonic = std::chrono::steady_clock::now().time_since_epoch();
+    const double cpuSeconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    std::fprintf(stderr, "bench-mark %s %lld %lld %lld\n", name, static_cast<long long>(frames),
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::nanoseconds>(monotonic).count()),
+                 static_cast<long long>(cpuSeconds * 1e9));
+}
+
 // The title's hand-over to a live game, made at once.
 void startLiveGame() {
     captureScreen();
@@ -237,6 +255,7 @@ int main(int argc, char** argv) {
     size_t nextKeyLine = 0;
     std::vector<int> scriptKeys;
     int64_t frame = 0;
+    bool playShown = false;
     while (frame < limit && mainState->running) {
         while (nextKeyLine < options.keyLines.size() &&
                options.keyLines[nextKeyLine].frame <= frame)
@@ -257,6 +276,8 @@ int main(int argc, char** argv) {
         }
         setTestKeyboardState(keys.data());
 
+        // The screen current before the pass draws its frame, even when it hands over.
+        const bool playFrame = mainState->currentScreen == mainState->gameScreen;
         // A pass that ends the loop (Esc, window closed) shows no frame.
         if (!loop.runPass()) break;
         for (const Shot& shot : options.shots) {
@@ -264,6 +285,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "GameHarness: cannot write %s\n", shot.path.c_str());
         }
         ++frame;
+        if (frame == 1) printBenchMark("first-frame", frame);
+        if (playFrame && !playShown) {
+            playShown = true;
+            printBenchMark("first-play-frame", frame);
+        }
         if (options.autoplayGames > 0) {
             autoPlayer.observe();
             if (autoPlayer.finished()) break;
@@ -273,6 +299,7 @@ int main(int argc, char** argv) {
             game->replayIndex == options.replayEntry && game->state == StateGameOver)
             break;
     }
+    printBenchMark("end", frame);
     printSummary(frame);
     teardownApplication();
     return exitCode;
