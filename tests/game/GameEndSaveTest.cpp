@@ -7,17 +7,11 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "support/TextCount.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int countOccurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 class GameEndSaveTest : public GameFixture {
 protected:

@@ -15,17 +15,11 @@
 #include "random/Random.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
+#include "support/TextCount.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int countOccurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // Builds a MainState in the current folder; answers what went to standard
 // error, where a headless kit shows its message boxes.
