@@ -79,6 +79,10 @@ public:
     // A quarter turn of the group under the cursor.
     void turnGroup(bool clockwise);
     void startPause();
+    // Lowers or restores the music. It flips only when it changes, so that
+    // however often a pause is left or a choice confirmed, the music is
+    // restored once and stays so.
+    void lowerMusic(bool lowered);
     // Toggles the freeze of the 64 visible cells (pause start and end).
     void toggleVisibleFreeze();
     // The selector step of the pause and of the lifted result panel.

@@ -54,13 +54,17 @@ void GameScreen::turnGroup(bool clockwise) {
     rotatingBlocks->set(cells, c, r);
 }
 
+void GameScreen::lowerMusic(bool lowered) {
+    if ((sound().lowered != 0) != lowered) sound().toggleLowVolume();
+}
+
 void GameScreen::startPause() {
     pauseInfo.reset();
     selectorInfo.reset();
     stateBeforePause = state;
     state = StatePaused;
     toggleVisibleFreeze();
-    sound().toggleLowVolume();
+    lowerMusic(true);
     sound().playEffect(SePause);
 }
 
@@ -68,7 +72,7 @@ void GameScreen::selectorStep(const KeyboardState& keys, uint8_t& latch, bool pl
     if (state == StatePaused && (down(keys, KeyV) || down(keys, KeyB))) {
         if (!latch) {
             pauseInfo.phase = PauseLeaving;
-            sound().toggleLowVolume();
+            lowerMusic(false);
             sound().playEffect(SePause);
         }
         latch = 1;
@@ -98,7 +102,7 @@ void GameScreen::selectorStep(const KeyboardState& keys, uint8_t& latch, bool pl
         mainState->titleEntrance->takeOverFromGame(playback);
     }
     sound().playEffect(SeConfirm);
-    sound().toggleLowVolume();
+    lowerMusic(false);
 }
 
 namespace {

@@ -64,7 +64,6 @@ void fillBar(int barTop, RgbColour colour) {
 
 void GameScreen::updateStatusPanel() {
     ScoreInfo& score = *scoreInfo;
-    const bool paused = state == StatePaused;
 
     const bool lowTime = (score.timeLimit - score.timeBar) * 100 / score.timeLimit < lowTimePercent;
     const RgbColour barColour = lowTime ? barColourLowTime : barColourNormal;
@@ -123,19 +122,19 @@ void GameScreen::updateStatusPanel() {
         if (state != StateGameOver && state != StateResult && state != StateRestarting) {
             state = StateGameOver;
             setPlaybackRate(normalMusicRate, mainState->soundController->currentBgm);
-            mainState->soundController->toggleLowVolume();
+            lowerMusic(true);
             mainState->soundController->playEffect(SeGameOver);
             // The field and the hidden row just above it.
             for (int column = 1; column <= 8; ++column) {
                 for (int row = 8; row <= 16; ++row) cellAt(column, row)->greyed = true;
             }
         }
-    } else if (score.level > 1 && !score.timeFrozen && !paused) {
+    } else if (score.level > 1 && !score.timeFrozen && state != StatePaused) {
         score.timeBar += 2;
     }
 
     // Combo: it pops up enlarged and shrinks back, and fades out after a chain.
-    if (!paused && score.comboFading) setBlending(BlendAlpha, score.comboAlpha);
+    if (state != StatePaused && score.comboFading) setBlending(BlendAlpha, score.comboAlpha);
     if (score.combo > 0) {
         const int s = score.comboPopSize;
         forEachShownDigit(score.combo, 4, [&](int place, int digit) {
@@ -145,7 +144,7 @@ void GameScreen::updateStatusPanel() {
                                1);
         });
     }
-    if (!paused) {
+    if (state != StatePaused) {
         if (score.comboFading) {
             setBlending(BlendNone, 0);
             score.comboAlpha -= 5;
@@ -206,7 +205,7 @@ void GameScreen::updateStatusPanel() {
                       mainState->levelDigitImages[digit], 1);
         });
         setBlending(BlendNone, 0);
-        if (!paused) {
+        if (state != StatePaused) {
             if (score.levelDigitAlpha > 0) score.levelDigitAlpha -= 10;
             if (score.levelDigitZoom < 50) score.levelDigitZoom += 2;
         }

@@ -218,6 +218,43 @@ TEST_F(StatusPanelTest, LevelNumberGrowsAndFadesDuringTheBannerUnlessPaused) {
     }
 }
 
+TEST_F(StatusPanelTest, AGameOverOutOfAPauseStepsTheComboAndLevelInItsOwnFrame) {
+    struct Case {
+        const char* name;
+        int32_t timeBar;
+        int32_t state;  // after the frame
+        int32_t comboAlpha;
+        int32_t comboPopSize;
+        int32_t levelDigitAlpha;
+        int32_t levelDigitZoom;
+    };
+    const Case cases[] = {
+        {"pause goes on", 8000, StatePaused, 200, 5, 255, 0},
+        {"full bar ends the game", 9000, StateGameOver, 195, 4, 245, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->state = StatePaused;
+        score->level = 12;
+        score->timeLimit = 9000;
+        score->timeBar = c.timeBar;
+        score->combo = 40;
+        score->comboFading = 1;
+        score->comboAlpha = 200;
+        score->comboPop = 1;
+        score->comboPopSize = 5;
+        score->levelUpBanner = 1;
+        score->levelDigitAlpha = 255;
+        score->levelDigitZoom = 0;
+        screen->updateStatusPanel();
+        EXPECT_EQ(screen->state, c.state);
+        EXPECT_EQ(score->comboAlpha, c.comboAlpha);
+        EXPECT_EQ(score->comboPopSize, c.comboPopSize);
+        EXPECT_EQ(score->levelDigitAlpha, c.levelDigitAlpha);
+        EXPECT_EQ(score->levelDigitZoom, c.levelDigitZoom);
+    }
+}
+
 TEST_F(StatusPanelTest, NumbersStandRightAlignedAndLeadingZerosAreNotDrawn) {
     struct Case {
         const char* name;
