@@ -71,6 +71,18 @@ private:
     void updateMenuActive();
     void drawHelpPage(int32_t alpha);
 
+    // One ranking frame of each list state: input where the state reads it,
+    // drawing, animation steps and state changes.
+    void updateRankingLineIn();
+    void updateRankingPanelOpen();
+    void updateRankingRowsIn();
+    void updateRankingBarIn();
+    void updateRankingBrowse();
+    void updateRankingPanelClose();
+    void updateRankingLineOut();
+    // ListDetail and ListDetailClose share this frame.
+    void updateRankingDetail();
+
     void drawRankingRow(int32_t row, int32_t xShift, int32_t yShift);
     void drawSelectionBar(int32_t xShift, int32_t alpha);
     void drawDetailPanel();

@@ -78,12 +78,34 @@ void GameScreen::startNewGame() {
 }
 
 void GameScreen::updateFrame() {
+    // Input may change the state; the rest of the frame runs with the state it leaves.
     if (replayIndex == -1) {
         handleLiveInput();
     } else {
         handleReplayInput();
     }
+    stepBrightness();
+    bool blinkEnded = updateField();
+    updateStatusPanel();
+    if (updateTurningGroup()) blinkEnded = true;
+    // Once, however many blocks ended their blink.
+    if (blinkEnded) mainState->soundController->playEffect(SeBlinkEnd);
+    updateEffects();
 
+    if (state != StatePaused && state != StateGameOver && state != StateResult) {
+        cursor->draw(false);
+    }
+    if (scoreInfo->levelUpBanner) drawLevelUpBanner();
+    if (state == StateRestarting || zoomCounter > 0 || zoomInPending) {
+        drawZoomTransition();
+        zoomInPending = 0;
+    }
+    drawStateOverlay();
+
+    applyRules();
+}
+
+void GameScreen::stepBrightness() {
     int32_t& b = pauseInfo.brightness;
     switch (state) {
         case StateGameOver:
@@ -112,7 +134,9 @@ void GameScreen::updateFrame() {
         default:
             break;
     }
+}
 
+bool GameScreen::updateField() {
     // The lower part of the background lies below the screen.
     drawRectangle(20, 40, 424, 844, 0xDDDDDD, 1);
 
@@ -125,18 +149,25 @@ void GameScreen::updateFrame() {
     }
     // The frame lies over blocks that are still above the field while they fall in.
     drawImage(0, 0, mainState->frameImage, 1);
+    return blinkEnded;
+}
 
-    updateStatusPanel();
-
-    if (state == StateRotating ||
-        ((state == StatePaused || state == StateGameOver) && rotatingBlocks->topLeft)) {
-        for (BlockInfo* block : {rotatingBlocks->topLeft, rotatingBlocks->topRight,
-                                 rotatingBlocks->bottomRight, rotatingBlocks->bottomLeft}) {
-            if (block->updateAndDraw(false)) blinkEnded = true;
-        }
+bool GameScreen::updateTurningGroup() {
+    // The group last turned stays recorded, so a pause or a game over after any
+    // turn draws its four cells a second time.
+    if (state != StateRotating &&
+        !((state == StatePaused || state == StateGameOver) && rotatingBlocks->topLeft)) {
+        return false;
     }
-    if (blinkEnded) mainState->soundController->playEffect(SeBlinkEnd);
+    bool blinkEnded = false;
+    for (BlockInfo* block : {rotatingBlocks->topLeft, rotatingBlocks->topRight,
+                             rotatingBlocks->bottomRight, rotatingBlocks->bottomLeft}) {
+        if (block->updateAndDraw(false)) blinkEnded = true;
+    }
+    return blinkEnded;
+}
 
+void GameScreen::updateEffects() {
     const bool paused = state == StatePaused;
     eraseEffects->update(paused);
     for (int column = 1; column <= 8; ++column) {
@@ -149,16 +180,10 @@ void GameScreen::updateFrame() {
         }
     }
     countEffects->update(paused);
+}
 
-    if (state != StatePaused && state != StateGameOver && state != StateResult) {
-        cursor->draw(false);
-    }
-    if (scoreInfo->levelUpBanner) drawLevelUpBanner();
-    if (state == StateRestarting || zoomCounter > 0 || zoomInPending) {
-        drawZoomTransition();
-        zoomInPending = 0;
-    }
-
+void GameScreen::drawStateOverlay() {
+    const int32_t& b = pauseInfo.brightness;
     switch (state) {
         case StateGameOver:
             setBrightness(255, 255, 255);
@@ -177,8 +202,6 @@ void GameScreen::updateFrame() {
         default:
             break;
     }
-
-    applyRules();
 }
 
 void GameScreen::toggleVisibleFreeze() {

@@ -110,6 +110,45 @@ public:
     int32_t replayIndex = -1;
 
 private:
+    // The frame's steps.
+    // Applies the grey level of the state and steps it; a retry's brightening
+    // ends by starting the new game.
+    void stepBrightness();
+    // Draws the background, the visible cells and the frame image, stepping
+    // every play cell's animations; true when a blink ended.
+    bool updateField();
+    // Draws and steps the four cells of the group last turned while it turns,
+    // and in a pause or a game over; true when a blink ended.
+    bool updateTurningGroup();
+    // Steps and draws the erase effects, the rings and the count pop-ups.
+    void updateEffects();
+    // The game-over letters, the pause or the result panel, by state (each steps its animation).
+    void drawStateOverlay();
+
+    // The status panel's steps.
+    // Draws the time bar; also steps its freeze flash, its warning blink and the low-time count.
+    void drawTimeBar();
+    // Drains, fills or ends the game by the time bar.
+    void stepTimeBar();
+    // Draws the combo number; also steps its pop and fade unless paused.
+    void drawCombo();
+    void drawColourCounts();
+    // Draws the level number; also steps its level-up animation unless paused.
+    void drawLevel();
+    void drawScore();
+
+    // The result panel's phases; each also steps its phase's animation.
+    void drawResultLineIn();
+    void drawResultPanelOpen();
+    void drawResultRowsIn();
+    void drawResultShown();
+
+    // The selector's steps.
+    void slideSelector();
+    void drawSelectorChoices(int32_t x, int32_t alpha, int32_t y) const;
+    void moveSparkleTrail();
+    void drawSparkleTrail(int32_t x, int32_t alpha, int32_t y) const;
+
     // The 180 cell objects; play moves them between grid cells by swapping pointers.
     std::array<std::unique_ptr<BlockInfo>, gridCellCount> ownedCells;
 };
