@@ -7,6 +7,17 @@
 uint8_t pauseKeyLatch = 0;
 uint8_t replayPauseKeyLatch = 0;
 
+namespace {
+
+// The field's light grey background; its lower part lies below the screen.
+constexpr int fieldBackgroundLeft = 20;
+constexpr int fieldBackgroundTop = 40;
+constexpr int fieldBackgroundRight = 424;
+constexpr int fieldBackgroundBottom = 844;
+constexpr RgbColour fieldBackgroundColour = 0xDDDDDD;
+
+}  // namespace
+
 GameScreen::GameScreen() {
     state = StatePlaying;
     pauseInfo.reset();
@@ -36,8 +47,8 @@ GameScreen::GameScreen() {
         createCell(0, row);
         createCell(gridColumns - 1, row);
     }
-    for (int column = 1; column <= 8; ++column) {
-        for (int row = 1; row <= 16; ++row) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row) {
             createCell(column, row);
             cells[gridIndex(column, row)]->column = column - 1;
             cells[gridIndex(column, row)]->row = row - 1;
@@ -137,13 +148,13 @@ void GameScreen::stepBrightness() {
 }
 
 bool GameScreen::updateField() {
-    // The lower part of the background lies below the screen.
-    drawRectangle(20, 40, 424, 844, 0xDDDDDD, 1);
+    drawRectangle(fieldBackgroundLeft, fieldBackgroundTop, fieldBackgroundRight,
+                  fieldBackgroundBottom, fieldBackgroundColour, 1);
 
     bool blinkEnded = false;
-    for (int column = 1; column <= 8; ++column) {
-        for (int row = 1; row <= 8; ++row) cellAt(column, row)->fallStep();
-        for (int row = 9; row <= 16; ++row) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstSpawnRow; row <= lastSpawnRow; ++row) cellAt(column, row)->fallStep();
+        for (int row = firstVisibleRow; row <= lastVisibleRow; ++row) {
             if (cellAt(column, row)->updateAndDraw(true)) blinkEnded = true;
         }
     }
@@ -170,8 +181,8 @@ bool GameScreen::updateTurningGroup() {
 void GameScreen::updateEffects() {
     const bool paused = state == StatePaused;
     eraseEffects->update(paused);
-    for (int column = 1; column <= 8; ++column) {
-        for (int row = 1; row <= 16; ++row) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row) {
             BlockInfo* block = cellAt(column, row);
             if (block->colour != EmptyColour && block->erasing) {
                 block->ringEffect->draw(block->column, block->row - 8, blockColours[block->colour],
@@ -205,8 +216,8 @@ void GameScreen::drawStateOverlay() {
 }
 
 void GameScreen::toggleVisibleFreeze() {
-    for (int column = 1; column <= 8; ++column) {
-        for (int row = 9; row <= 16; ++row) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstVisibleRow; row <= lastVisibleRow; ++row) {
             BlockInfo* block = cellAt(column, row);
             block->frozen = !block->frozen;
         }

@@ -135,8 +135,9 @@ void GameScreen::stepTimeBar() {
             lowerMusic(true);
             mainState->soundController->playEffect(SeGameOver);
             // The field and the hidden row just above it.
-            for (int column = 1; column <= 8; ++column) {
-                for (int row = 8; row <= 16; ++row) cellAt(column, row)->greyed = true;
+            for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+                for (int row = lastSpawnRow; row <= lastVisibleRow; ++row)
+                    cellAt(column, row)->greyed = true;
             }
         }
     } else if (score.level > 1 && !score.timeFrozen && state != StatePaused) {
