@@ -68,12 +68,21 @@ public:
     int32_t timeLimitForLevel() const;
 
     // Presentation.
+    // Draws the status panel and steps its animations; its time-bar step ends
+    // a game whose time is up.
     void updateStatusPanel();
+    // Draws the level-up banner and, unless paused, also steps it, ending it in its last frame.
     void drawLevelUpBanner();
+    // Draws the pause word, its lines and the selector, and also steps them;
+    // ends the pause once the word has left.
     void drawPause();
+    // Draws the game-over letters and also steps their fade-in and the frames since game over.
     void drawGameOverLetters();
+    // Draws the captured screen zooming away and also steps the zoom.
     void drawZoomTransition();
+    // Draws the result panel and also steps its phase's animation.
     void drawResult();
+    // Draws the selector and also steps its slide, its sparkle trail and its blink.
     void drawSelector(int32_t x, int32_t alpha, int32_t y);
 
     // A quarter turn of the group under the cursor.
