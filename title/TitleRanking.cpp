@@ -190,194 +190,216 @@ void TitleScreen::drawSelectionBar(int32_t xShift, int32_t alpha) {
 }
 
 void TitleScreen::updateRanking() {
-    RankingListInfo& list = rankingListInfo;
-    const ImageHandle sheet = mainState->titleImage;
-    const int32_t size = list.panelSize;
     // The frame is drawn as the state it began in, also when its input changes
     // the state; only the detail frame, which two states share, follows the change.
-    switch (list.state) {
+    switch (rankingListInfo.state) {
         case ListLineIn:
-            drawMenuLeaving(ItemRanking);
-            drawLine(size);
-            if (list.panelStep < lineLastStep) {
-                list.panelSize += rankingLineTable[list.panelStep];
-                ++list.panelStep;
-            } else {
-                list.state = ListPanelOpen;
-                list.panelSize = 0;
-                list.panelStep = 0;
-            }
+            updateRankingLineIn();
             break;
-
         case ListPanelOpen:
-            drawMenuLeaving(ItemRanking);
-            drawWhiteBox(panelCentreX - size, panelTop, panelCentreX + size, panelBottom,
-                         panelAlpha);
-            setClipRect(panelCentreX - size, panelTop, panelCentreX + size, panelBottom);
-            drawRankingHeaders(0);
-            resetClip();
-            if (list.panelStep < panelLastStep) {
-                list.panelSize += rankingPanelTable[list.panelStep];
-                ++list.panelStep;
-            } else {
-                list.state = ListRowsIn;
-                list.panelSize = 0;
-                list.panelStep = 0;
-            }
+            updateRankingPanelOpen();
             break;
-
-        case ListRowsIn: {
-            handleRankingInput();
-            drawMenuLeaving(ItemRanking);
-            drawWhiteBox(panelLeft, panelTop, panelRight, panelBottom, panelAlpha);
-            drawRankingHeaders(0);
-            setClipRect(panelLeft, panelTop, panelRight, panelBottom);
-            bool moved = false;
-            for (int32_t i = 0; i < visibleRowCount; ++i) {
-                if (list.frame < rowStartFrames * i) break;
-                drawRankingRow(i, 0, 0);
-                if (list.rowStep[i] < int32_t(rankingRowTable.size()) &&
-                    list.rowOffset[i] != rowInPlace) {
-                    list.rowOffset[i] += rankingRowTable[list.rowStep[i]];
-                    ++list.rowStep[i];
-                    moved = true;
-                }
-            }
-            resetClip();
-            ++list.frame;
-            if (!moved) {
-                // The rows below the window never fly; they are simply in place.
-                for (int32_t i = visibleRowCount; i < rankingEntryCount; ++i) {
-                    list.rowOffset[i] = rowInPlace;
-                }
-                list.state = ListBarIn;
-            }
+        case ListRowsIn:
+            updateRankingRowsIn();
             break;
-        }
-
-        case ListBarIn: {
-            handleRankingInput();
-            const int32_t fadeStep = list.selected;
-            drawWhiteBox(panelLeft, panelTop, panelRight, panelBottom, panelAlpha);
-            drawRankingHeaders(0);
-            // At the last step the alpha is 260, which the kit takes as 255.
-            drawPictureBlended(barX, barFadeInY + fadeStep, layout::listBar, sheet,
-                               barFadeInAlphaFactor * fadeStep);
-            for (int32_t i = 0; i < visibleRowCount; ++i) drawRankingRow(i, 0, 0);
-            drawPictureBlended(arrowX, arrowDownY, layout::arrowDown, sheet,
-                               list.arrowBlink[1].value);
-            if (fadeStep < barFadeInTravel) {
-                list.selected += barFadeInStep;
-            } else {
-                list.selected = 0;
-                list.barShown = true;
-                list.state = ListBrowse;
-            }
+        case ListBarIn:
+            updateRankingBarIn();
             break;
-        }
-
         case ListBrowse:
-            handleRankingInput();
-            drawWhiteBox(panelLeft, panelTop, panelRight, panelBottom, panelAlpha);
-            drawRankingHeaders(0);
-            drawSelectionBar(0, list.barBlink.value);
-            setClipRect(panelLeft, rowsTop, panelRight, panelBottom);
-            for (int32_t i = 0; i < rankingEntryCount; ++i) drawRankingRow(i, 0, list.scrollOffset);
-            resetClip();
-            if (list.firstRow > 0) {
-                drawPictureBlended(arrowX, arrowUpY, layout::arrowUp, sheet,
-                                   list.arrowBlink[0].value);
-                list.arrowBlink[0].step(blinkStep);
-            }
-            if (list.firstRow < lastFirstRow) {
-                drawPictureBlended(arrowX, arrowDownY, layout::arrowDown, sheet,
-                                   list.arrowBlink[1].value);
-                list.arrowBlink[1].step(blinkStep);
-            }
-            list.barBlink.step(blinkStep);
-            stepSelectionMove();
+            updateRankingBrowse();
             break;
-
         case ListPanelClose:
-            drawWhiteBox(panelCentreX - size, panelTop, panelCentreX + size, panelBottom,
-                         panelAlpha);
-            setClipRect(panelCentreX - size, panelTop, panelCentreX + size, panelBottom);
-            drawRankingHeaders(0);
-            setClipRect(panelCentreX - size, rowsTop, panelCentreX + size, panelBottom);
-            if (list.barShown) drawSelectionBar(0, list.barBlink.value);
-            // Only the rows that flew in while the list opened are drawn.
-            for (int32_t i = 0; i < rankingEntryCount && rowStartFrames * i <= list.frame; ++i) {
-                drawRankingRow(i, 0, list.scrollOffset);
-            }
-            resetClip();
-            list.barBlink.step(blinkStep);
-            if (list.panelStep < panelLastStep) {
-                list.panelSize -= rankingPanelTable[list.panelStep];
-                ++list.panelStep;
-            } else {
-                list.panelSize = lineFullTravel;
-                list.panelStep = 0;
-                list.state = ListLineOut;
-            }
+            updateRankingPanelClose();
             break;
-
         case ListLineOut:
-            drawLine(size);
-            if (list.panelStep < lineLastStep) {
-                list.panelSize -= rankingLineTable[list.panelStep];
-                ++list.panelStep;
-            } else {
-                list.reset();
-                menuLeaveInfo.reset();
-                state = TitleMenu;
-                mainState->soundController->playBgm(BgmTitle);
-            }
+            updateRankingLineOut();
             break;
-
         case ListDetail:
-        case ListDetailClose: {
-            handleRankingInput();
-            const int32_t shift = list.detailOffset;
-            const int32_t alpha = list.listAlpha;
-            drawWhiteBox(panelLeft - shift, panelTop, panelRight - shift, panelBottom,
-                         alpha * panelAlpha / 255);
-            setBlending(BlendAlpha, alpha);
-            drawRankingHeaders(shift);
-            setBlending(BlendNone, 0);
-            drawSelectionBar(shift, list.barBlink.value * alpha / 255);
-            setClipRect(panelLeft, rowsTop, panelRight, panelBottom);
-            setBlending(BlendAlpha, alpha);
-            for (int32_t i = 0; i < rankingEntryCount; ++i) {
-                drawRankingRow(i, shift, list.scrollOffset);
-            }
-            setBlending(BlendNone, 0);
-            resetClip();
-            drawDetailPanel();
-            list.barBlink.step(blinkStep);
-            list.promptBlink.step(blinkStep);
-            // The two states share this frame, so Z slides the panel back at once.
-            if (list.state == ListDetail) {
-                if (list.detailOffset < detailTravel) {
-                    list.listAlpha -= listAlphaStep;
-                    list.detailOffset += detailSlideStep;
-                } else if (menuInfo.launchGame) {
-                    // The capture holds this frame, with the detail panel.
-                    handOverToGame(replayEntry);
-                }
-            } else if (list.detailOffset > 0) {
-                list.listAlpha += listAlphaStep;
-                list.detailOffset -= detailSlideStep;
-            } else {
-                list.state = ListBrowse;
-            }
+        case ListDetailClose:
+            updateRankingDetail();
             break;
-        }
-
         default:
             break;
     }
 
     if (menuInfo.zoomInPending) drawZoomTransition();
+}
+
+void TitleScreen::updateRankingLineIn() {
+    RankingListInfo& list = rankingListInfo;
+    drawMenuLeaving(ItemRanking);
+    drawLine(list.panelSize);
+    if (list.panelStep < lineLastStep) {
+        list.panelSize += rankingLineTable[list.panelStep];
+        ++list.panelStep;
+    } else {
+        list.state = ListPanelOpen;
+        list.panelSize = 0;
+        list.panelStep = 0;
+    }
+}
+
+void TitleScreen::updateRankingPanelOpen() {
+    RankingListInfo& list = rankingListInfo;
+    const int32_t size = list.panelSize;
+    drawMenuLeaving(ItemRanking);
+    drawWhiteBox(panelCentreX - size, panelTop, panelCentreX + size, panelBottom, panelAlpha);
+    setClipRect(panelCentreX - size, panelTop, panelCentreX + size, panelBottom);
+    drawRankingHeaders(0);
+    resetClip();
+    if (list.panelStep < panelLastStep) {
+        list.panelSize += rankingPanelTable[list.panelStep];
+        ++list.panelStep;
+    } else {
+        list.state = ListRowsIn;
+        list.panelSize = 0;
+        list.panelStep = 0;
+    }
+}
+
+void TitleScreen::updateRankingRowsIn() {
+    RankingListInfo& list = rankingListInfo;
+    handleRankingInput();
+    drawMenuLeaving(ItemRanking);
+    drawWhiteBox(panelLeft, panelTop, panelRight, panelBottom, panelAlpha);
+    drawRankingHeaders(0);
+    setClipRect(panelLeft, panelTop, panelRight, panelBottom);
+    bool moved = false;
+    for (int32_t i = 0; i < visibleRowCount; ++i) {
+        if (list.frame < rowStartFrames * i) break;
+        drawRankingRow(i, 0, 0);
+        if (list.rowStep[i] < int32_t(rankingRowTable.size()) && list.rowOffset[i] != rowInPlace) {
+            list.rowOffset[i] += rankingRowTable[list.rowStep[i]];
+            ++list.rowStep[i];
+            moved = true;
+        }
+    }
+    resetClip();
+    ++list.frame;
+    if (!moved) {
+        // The rows below the window never fly; they are simply in place.
+        for (int32_t i = visibleRowCount; i < rankingEntryCount; ++i) {
+            list.rowOffset[i] = rowInPlace;
+        }
+        list.state = ListBarIn;
+    }
+}
+
+void TitleScreen::updateRankingBarIn() {
+    RankingListInfo& list = rankingListInfo;
+    const ImageHandle sheet = mainState->titleImage;
+    handleRankingInput();
+    const int32_t fadeStep = list.selected;
+    drawWhiteBox(panelLeft, panelTop, panelRight, panelBottom, panelAlpha);
+    drawRankingHeaders(0);
+    // At the last step the alpha is 260, which the kit takes as 255.
+    drawPictureBlended(barX, barFadeInY + fadeStep, layout::listBar, sheet,
+                       barFadeInAlphaFactor * fadeStep);
+    for (int32_t i = 0; i < visibleRowCount; ++i) drawRankingRow(i, 0, 0);
+    drawPictureBlended(arrowX, arrowDownY, layout::arrowDown, sheet, list.arrowBlink[1].value);
+    if (fadeStep < barFadeInTravel) {
+        list.selected += barFadeInStep;
+    } else {
+        list.selected = 0;
+        list.barShown = true;
+        list.state = ListBrowse;
+    }
+}
+
+void TitleScreen::updateRankingBrowse() {
+    RankingListInfo& list = rankingListInfo;
+    const ImageHandle sheet = mainState->titleImage;
+    handleRankingInput();
+    drawWhiteBox(panelLeft, panelTop, panelRight, panelBottom, panelAlpha);
+    drawRankingHeaders(0);
+    drawSelectionBar(0, list.barBlink.value);
+    setClipRect(panelLeft, rowsTop, panelRight, panelBottom);
+    for (int32_t i = 0; i < rankingEntryCount; ++i) drawRankingRow(i, 0, list.scrollOffset);
+    resetClip();
+    if (list.firstRow > 0) {
+        drawPictureBlended(arrowX, arrowUpY, layout::arrowUp, sheet, list.arrowBlink[0].value);
+        list.arrowBlink[0].step(blinkStep);
+    }
+    if (list.firstRow < lastFirstRow) {
+        drawPictureBlended(arrowX, arrowDownY, layout::arrowDown, sheet, list.arrowBlink[1].value);
+        list.arrowBlink[1].step(blinkStep);
+    }
+    list.barBlink.step(blinkStep);
+    stepSelectionMove();
+}
+
+void TitleScreen::updateRankingPanelClose() {
+    RankingListInfo& list = rankingListInfo;
+    const int32_t size = list.panelSize;
+    drawWhiteBox(panelCentreX - size, panelTop, panelCentreX + size, panelBottom, panelAlpha);
+    setClipRect(panelCentreX - size, panelTop, panelCentreX + size, panelBottom);
+    drawRankingHeaders(0);
+    setClipRect(panelCentreX - size, rowsTop, panelCentreX + size, panelBottom);
+    if (list.barShown) drawSelectionBar(0, list.barBlink.value);
+    // Only the rows that flew in while the list opened are drawn.
+    for (int32_t i = 0; i < rankingEntryCount && rowStartFrames * i <= list.frame; ++i) {
+        drawRankingRow(i, 0, list.scrollOffset);
+    }
+    resetClip();
+    list.barBlink.step(blinkStep);
+    if (list.panelStep < panelLastStep) {
+        list.panelSize -= rankingPanelTable[list.panelStep];
+        ++list.panelStep;
+    } else {
+        list.panelSize = lineFullTravel;
+        list.panelStep = 0;
+        list.state = ListLineOut;
+    }
+}
+
+void TitleScreen::updateRankingLineOut() {
+    RankingListInfo& list = rankingListInfo;
+    drawLine(list.panelSize);
+    if (list.panelStep < lineLastStep) {
+        list.panelSize -= rankingLineTable[list.panelStep];
+        ++list.panelStep;
+    } else {
+        list.reset();
+        menuLeaveInfo.reset();
+        state = TitleMenu;
+        mainState->soundController->playBgm(BgmTitle);
+    }
+}
+
+void TitleScreen::updateRankingDetail() {
+    RankingListInfo& list = rankingListInfo;
+    handleRankingInput();
+    const int32_t shift = list.detailOffset;
+    const int32_t alpha = list.listAlpha;
+    drawWhiteBox(panelLeft - shift, panelTop, panelRight - shift, panelBottom,
+                 alpha * panelAlpha / 255);
+    setBlending(BlendAlpha, alpha);
+    drawRankingHeaders(shift);
+    setBlending(BlendNone, 0);
+    drawSelectionBar(shift, list.barBlink.value * alpha / 255);
+    setClipRect(panelLeft, rowsTop, panelRight, panelBottom);
+    setBlending(BlendAlpha, alpha);
+    for (int32_t i = 0; i < rankingEntryCount; ++i) drawRankingRow(i, shift, list.scrollOffset);
+    setBlending(BlendNone, 0);
+    resetClip();
+    drawDetailPanel();
+    list.barBlink.step(blinkStep);
+    list.promptBlink.step(blinkStep);
+    // The two states share this frame, so Z slides the panel back at once.
+    if (list.state == ListDetail) {
+        if (list.detailOffset < detailTravel) {
+            list.listAlpha -= listAlphaStep;
+            list.detailOffset += detailSlideStep;
+        } else if (menuInfo.launchGame) {
+            // The capture holds this frame, with the detail panel.
+            handOverToGame(replayEntry);
+        }
+    } else if (list.detailOffset > 0) {
+        list.listAlpha += listAlphaStep;
+        list.detailOffset -= detailSlideStep;
+    } else {
+        list.state = ListBrowse;
+    }
 }
 
 void TitleScreen::drawDetailPanel() {

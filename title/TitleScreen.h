@@ -36,6 +36,7 @@ public:
 
     // Intro, zoom and hand-over.
     void updateIntro();
+    // Draws the captured frame zooming away and also steps the zoom, ending it after its last step.
     void drawZoomTransition();
     // Hands over to the play screen: a live game with -1, else that ranking entry's replay.
     void handOverToGame(int32_t replayIndex);
@@ -43,6 +44,7 @@ public:
     // Menu and help page.
     void updateMenu();
     void handleMenuInput();
+    // Draws the menu sliding out around the chosen item and also steps the slide.
     void drawMenuLeaving(TitleMenuItem chosen);
     void updateHelp();
     void handleHelpInput();
@@ -67,10 +69,24 @@ public:
     int32_t replayEntry = -1;
 
 private:
+    // Draws the menu's slide-in and also steps it, moving on to the fade-in at its end.
     void drawMenuSlideIn();
+    // Draws the menu's fade-in and also steps it, making the menu active at its end.
     void drawMenuFadeIn();
     void updateMenuActive();
     void drawHelpPage(int32_t alpha);
+
+    // One ranking frame of each list state: input where the state reads it,
+    // drawing, animation steps and state changes.
+    void updateRankingLineIn();
+    void updateRankingPanelOpen();
+    void updateRankingRowsIn();
+    void updateRankingBarIn();
+    void updateRankingBrowse();
+    void updateRankingPanelClose();
+    void updateRankingLineOut();
+    // ListDetail and ListDetailClose share this frame.
+    void updateRankingDetail();
 
     void drawRankingRow(int32_t row, int32_t xShift, int32_t yShift);
     void drawSelectionBar(int32_t xShift, int32_t alpha);

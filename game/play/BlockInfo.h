@@ -34,6 +34,12 @@ inline constexpr int gridColumns = 10;
 inline constexpr int gridRows = 18;
 inline constexpr int gridCellCount = gridColumns * gridRows;
 constexpr int gridIndex(int column, int row) { return column * gridRows + row; }
+inline constexpr int firstPlayColumn = 1;
+inline constexpr int lastPlayColumn = 8;
+inline constexpr int firstSpawnRow = 1;
+inline constexpr int lastSpawnRow = 8;
+inline constexpr int firstVisibleRow = 9;
+inline constexpr int lastVisibleRow = 16;
 
 // Where a block in a quarter-turn move is drawn: the top-left corner of its
 // frame at angle (0, -10, ..., -90) of `move`, leaving the cell (column, row).

@@ -7,6 +7,17 @@
 uint8_t pauseKeyLatch = 0;
 uint8_t replayPauseKeyLatch = 0;
 
+namespace {
+
+// The field's light grey background; its lower part lies below the screen.
+constexpr int fieldBackgroundLeft = 20;
+constexpr int fieldBackgroundTop = 40;
+constexpr int fieldBackgroundRight = 424;
+constexpr int fieldBackgroundBottom = 844;
+constexpr RgbColour fieldBackgroundColour = 0xDDDDDD;
+
+}  // namespace
+
 GameScreen::GameScreen() {
     state = StatePlaying;
     pauseInfo.reset();
@@ -36,8 +47,8 @@ GameScreen::GameScreen() {
         createCell(0, row);
         createCell(gridColumns - 1, row);
     }
-    for (int column = 1; column <= 8; ++column) {
-        for (int row = 1; row <= 16; ++row) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row) {
             createCell(column, row);
             cells[gridIndex(column, row)]->column = column - 1;
             cells[gridIndex(column, row)]->row = row - 1;
@@ -78,12 +89,34 @@ void GameScreen::startNewGame() {
 }
 
 void GameScreen::updateFrame() {
+    // Input may change the state; the rest of the frame runs with the state it leaves.
     if (replayIndex == -1) {
         handleLiveInput();
     } else {
         handleReplayInput();
     }
+    stepBrightness();
+    bool blinkEnded = updateField();
+    updateStatusPanel();
+    if (updateTurningGroup()) blinkEnded = true;
+    // Once, however many blocks ended their blink.
+    if (blinkEnded) mainState->soundController->playEffect(SeBlinkEnd);
+    updateEffects();
 
+    if (state != StatePaused && state != StateGameOver && state != StateResult) {
+        cursor->draw(false);
+    }
+    if (scoreInfo->levelUpBanner) drawLevelUpBanner();
+    if (state == StateRestarting || zoomCounter > 0 || zoomInPending) {
+        drawZoomTransition();
+        zoomInPending = 0;
+    }
+    drawStateOverlay();
+
+    applyRules();
+}
+
+void GameScreen::stepBrightness() {
     int32_t& b = pauseInfo.brightness;
     switch (state) {
         case StateGameOver:
@@ -112,35 +145,44 @@ void GameScreen::updateFrame() {
         default:
             break;
     }
+}
 
-    // The lower part of the background lies below the screen.
-    drawRectangle(20, 40, 424, 844, 0xDDDDDD, 1);
+bool GameScreen::updateField() {
+    drawRectangle(fieldBackgroundLeft, fieldBackgroundTop, fieldBackgroundRight,
+                  fieldBackgroundBottom, fieldBackgroundColour, 1);
 
     bool blinkEnded = false;
-    for (int column = 1; column <= 8; ++column) {
-        for (int row = 1; row <= 8; ++row) cellAt(column, row)->fallStep();
-        for (int row = 9; row <= 16; ++row) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstSpawnRow; row <= lastSpawnRow; ++row) cellAt(column, row)->fallStep();
+        for (int row = firstVisibleRow; row <= lastVisibleRow; ++row) {
             if (cellAt(column, row)->updateAndDraw(true)) blinkEnded = true;
         }
     }
     // The frame lies over blocks that are still above the field while they fall in.
     drawImage(0, 0, mainState->frameImage, 1);
+    return blinkEnded;
+}
 
-    updateStatusPanel();
-
-    if (state == StateRotating ||
-        ((state == StatePaused || state == StateGameOver) && rotatingBlocks->topLeft)) {
-        for (BlockInfo* block : {rotatingBlocks->topLeft, rotatingBlocks->topRight,
-                                 rotatingBlocks->bottomRight, rotatingBlocks->bottomLeft}) {
-            if (block->updateAndDraw(false)) blinkEnded = true;
-        }
+bool GameScreen::updateTurningGroup() {
+    // The group last turned stays recorded, so a pause or a game over after any
+    // turn draws its four cells a second time.
+    if (state != StateRotating &&
+        !((state == StatePaused || state == StateGameOver) && rotatingBlocks->topLeft)) {
+        return false;
     }
-    if (blinkEnded) mainState->soundController->playEffect(SeBlinkEnd);
+    bool blinkEnded = false;
+    for (BlockInfo* block : {rotatingBlocks->topLeft, rotatingBlocks->topRight,
+                             rotatingBlocks->bottomRight, rotatingBlocks->bottomLeft}) {
+        if (block->updateAndDraw(false)) blinkEnded = true;
+    }
+    return blinkEnded;
+}
 
+void GameScreen::updateEffects() {
     const bool paused = state == StatePaused;
     eraseEffects->update(paused);
-    for (int column = 1; column <= 8; ++column) {
-        for (int row = 1; row <= 16; ++row) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row) {
             BlockInfo* block = cellAt(column, row);
             if (block->colour != EmptyColour && block->erasing) {
                 block->ringEffect->draw(block->column, block->row - 8, blockColours[block->colour],
@@ -149,16 +191,10 @@ void GameScreen::updateFrame() {
         }
     }
     countEffects->update(paused);
+}
 
-    if (state != StatePaused && state != StateGameOver && state != StateResult) {
-        cursor->draw(false);
-    }
-    if (scoreInfo->levelUpBanner) drawLevelUpBanner();
-    if (state == StateRestarting || zoomCounter > 0 || zoomInPending) {
-        drawZoomTransition();
-        zoomInPending = 0;
-    }
-
+void GameScreen::drawStateOverlay() {
+    const int32_t& b = pauseInfo.brightness;
     switch (state) {
         case StateGameOver:
             setBrightness(255, 255, 255);
@@ -177,13 +213,11 @@ void GameScreen::updateFrame() {
         default:
             break;
     }
-
-    applyRules();
 }
 
 void GameScreen::toggleVisibleFreeze() {
-    for (int column = 1; column <= 8; ++column) {
-        for (int row = 9; row <= 16; ++row) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstVisibleRow; row <= lastVisibleRow; ++row) {
             BlockInfo* block = cellAt(column, row);
             block->frozen = !block->frozen;
         }

@@ -68,12 +68,21 @@ public:
     int32_t timeLimitForLevel() const;
 
     // Presentation.
+    // Draws the status panel and steps its animations; its time-bar step ends
+    // a game whose time is up.
     void updateStatusPanel();
+    // Draws the level-up banner and, unless paused, also steps it, ending it in its last frame.
     void drawLevelUpBanner();
+    // Draws the pause word, its lines and the selector, and also steps them;
+    // ends the pause once the word has left.
     void drawPause();
+    // Draws the game-over letters and also steps their fade-in and the frames since game over.
     void drawGameOverLetters();
+    // Draws the captured screen zooming away and also steps the zoom.
     void drawZoomTransition();
+    // Draws the result panel and also steps its phase's animation.
     void drawResult();
+    // Draws the selector and also steps its slide, its sparkle trail and its blink.
     void drawSelector(int32_t x, int32_t alpha, int32_t y);
 
     // A quarter turn of the group under the cursor.
@@ -110,6 +119,45 @@ public:
     int32_t replayIndex = -1;
 
 private:
+    // The frame's steps.
+    // Applies the grey level of the state and steps it; a retry's brightening
+    // ends by starting the new game.
+    void stepBrightness();
+    // Draws the background, the visible cells and the frame image, stepping
+    // every play cell's animations; true when a blink ended.
+    bool updateField();
+    // Draws and steps the four cells of the group last turned while it turns,
+    // and in a pause or a game over; true when a blink ended.
+    bool updateTurningGroup();
+    // Steps and draws the erase effects, the rings and the count pop-ups.
+    void updateEffects();
+    // The game-over letters, the pause or the result panel, by state (each steps its animation).
+    void drawStateOverlay();
+
+    // The status panel's steps.
+    // Draws the time bar; also steps its freeze flash, its warning blink and the low-time count.
+    void drawTimeBar();
+    // Drains, fills or ends the game by the time bar.
+    void stepTimeBar();
+    // Draws the combo number; also steps its pop and fade unless paused.
+    void drawCombo();
+    void drawColourCounts();
+    // Draws the level number; also steps its level-up animation unless paused.
+    void drawLevel();
+    void drawScore();
+
+    // The result panel's phases; each also steps its phase's animation.
+    void drawResultLineIn();
+    void drawResultPanelOpen();
+    void drawResultRowsIn();
+    void drawResultShown();
+
+    // The selector's steps.
+    void slideSelector();
+    void drawSelectorChoices(int32_t x, int32_t alpha, int32_t y) const;
+    void moveSparkleTrail();
+    void drawSparkleTrail(int32_t x, int32_t alpha, int32_t y) const;
+
     // The 180 cell objects; play moves them between grid cells by swapping pointers.
     std::array<std::unique_ptr<BlockInfo>, gridCellCount> ownedCells;
 };

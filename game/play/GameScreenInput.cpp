@@ -17,8 +17,8 @@ void GameScreen::turnGroup(bool clockwise) {
     sound().playEffect(SeRotate);
     cursor->spin = clockwise ? SpinCw : SpinCcw;
 
-    const int32_t c = cursor->x + 1;
-    const int32_t r = cursor->y + 9;
+    const int32_t c = cursor->x + firstPlayColumn;
+    const int32_t r = cursor->y + firstVisibleRow;
     BlockInfo*& topLeft = cells[gridIndex(c, r)];
     BlockInfo*& topRight = cells[gridIndex(c + 1, r)];
     BlockInfo*& bottomRight = cells[gridIndex(c + 1, r + 1)];

@@ -86,106 +86,128 @@ void drawResultRow(const ScoreInfo& score, int i, int y) {
 }  // namespace
 
 void GameScreen::drawResult() {
-    ResultInfo& result = resultInfo;
-    const ScoreInfo& score = *scoreInfo;
-    switch (result.phase) {
+    switch (resultInfo.phase) {
         case ResultLineIn:
-            if (result.lineStep < lineLengthSteps) {
-                result.lineLength += resultLineTable[result.lineStep];
-                result.lineStep += 1;
-            } else if (result.lineStep < lineSteps) {
-                result.lift += resultLineTable[result.lineStep];
-                result.lineStep += 1;
-            } else {
-                result.phase = ResultPanelOpen;
-            }
-            drawPanelBackground(panelCentreX, result.lift, panelCentreX + 1,
-                                result.lift + result.lineLength);
-            // The game-over letters fade out while the line comes in.
-            if (result.lettersAlpha > 0) result.lettersAlpha -= 25;
+            drawResultLineIn();
             break;
-
-        case ResultPanelOpen: {
-            if (result.panelStep < panelSteps) {
-                result.halfWidth += resultPanelTable[result.panelStep];
-                result.panelStep += 1;
-            } else {
-                result.phase = ResultRowsIn;
-            }
-            const int left = panelCentreX - result.halfWidth;
-            const int right = panelCentreX + result.halfWidth;
-            drawPanelBackground(left, panelTop, right, panelBottom);
-            // The labels are uncovered as the panel widens.
-            setClipRect(left, panelTop, right, panelBottom);
-            drawRowLabels(0);
-            drawStatusPiece(layout::scoreRowLabel, labelX, scoreLabelY);
-            setClipRect(0, 0, 640, 480);
+        case ResultPanelOpen:
+            drawResultPanelOpen();
             break;
-        }
-
         case ResultRowsIn:
-            drawPanelBackground(panelLeft, panelTop, panelRight, panelBottom);
-            drawRowLabels(0);
-            for (int i = 0; i < resultRowCount; ++i) {
-                if (result.rowFrame < rowFramesApart * i) break;
-                setBlending(BlendAlpha, result.rowAlpha[i]);
-                drawResultRow(score, i, rowFadeInY(i) + result.rowOffset[i]);
-                setBlending(BlendNone, 0);
-                if (result.rowAlpha[i] < 255) {
-                    result.rowOffset[i] += 1;
-                    result.rowAlpha[i] += 25;
-                }
-            }
-            if (result.rowFrame < rowsInLastFrame) {
-                result.rowFrame += 1;
-            } else {
-                result.lift = 0;
-                result.liftStep = liftSteps;
-                result.phase = ResultShown;
-            }
-            drawStatusPiece(layout::scoreRowLabel, labelX, scoreLabelY);
+            drawResultRowsIn();
             break;
-
-        case ResultShown: {
-            const int lift = result.lift;
-            drawPanelBackground(panelLeft, panelTop - lift, panelRight, panelBottom - lift);
-            drawRowLabels(lift);
-            for (int i = 0; i < resultRowCount; ++i) {
-                drawResultRow(score, i, rowFadeInY(i) + rowRestDrop - lift);
-            }
-            drawStatusPiece(layout::scoreRowLabel, labelX, scoreLabelY - lift);
-            drawSelector(resultSelectorX, 255, resultSelectorY - lift);
-            if (result.liftStep < liftSteps) {
-                if (result.lifted) {
-                    result.lift += resultLiftTable[result.liftStep];
-                } else {
-                    result.lift -= resultLiftTable[result.liftStep];
-                }
-                result.liftStep += 1;
-            }
+        case ResultShown:
+            drawResultShown();
             break;
-        }
-
         default:
             break;
     }
 }
 
-void GameScreen::drawSelector(int32_t x, int32_t alpha, int32_t y) {
-    SelectorInfo& selector = selectorInfo;
-    int32_t& o = selector.offset;
+void GameScreen::drawResultLineIn() {
+    ResultInfo& result = resultInfo;
+    if (result.lineStep < lineLengthSteps) {
+        result.lineLength += resultLineTable[result.lineStep];
+        result.lineStep += 1;
+    } else if (result.lineStep < lineSteps) {
+        result.lift += resultLineTable[result.lineStep];
+        result.lineStep += 1;
+    } else {
+        result.phase = ResultPanelOpen;
+    }
+    drawPanelBackground(panelCentreX, result.lift, panelCentreX + 1,
+                        result.lift + result.lineLength);
+    // The game-over letters fade out while the line comes in.
+    if (result.lettersAlpha > 0) result.lettersAlpha -= 25;
+}
 
-    if (selector.direction == SlideUp || selector.direction == SlideDown) {
-        if (selector.step < static_cast<int32_t>(choiceSlideTable.size())) {
-            const int32_t move = choiceSlideTable[selector.step];
-            o += selector.direction == SlideUp ? -move : move;
-            selector.step += 1;
-        } else {
-            selector.direction = SlideNone;
-            selector.step = 0;
+void GameScreen::drawResultPanelOpen() {
+    ResultInfo& result = resultInfo;
+    if (result.panelStep < panelSteps) {
+        result.halfWidth += resultPanelTable[result.panelStep];
+        result.panelStep += 1;
+    } else {
+        result.phase = ResultRowsIn;
+    }
+    const int left = panelCentreX - result.halfWidth;
+    const int right = panelCentreX + result.halfWidth;
+    drawPanelBackground(left, panelTop, right, panelBottom);
+    // The labels are uncovered as the panel widens.
+    setClipRect(left, panelTop, right, panelBottom);
+    drawRowLabels(0);
+    drawStatusPiece(layout::scoreRowLabel, labelX, scoreLabelY);
+    setClipRect(0, 0, 640, 480);
+}
+
+void GameScreen::drawResultRowsIn() {
+    ResultInfo& result = resultInfo;
+    drawPanelBackground(panelLeft, panelTop, panelRight, panelBottom);
+    drawRowLabels(0);
+    for (int i = 0; i < resultRowCount; ++i) {
+        if (result.rowFrame < rowFramesApart * i) break;
+        setBlending(BlendAlpha, result.rowAlpha[i]);
+        drawResultRow(*scoreInfo, i, rowFadeInY(i) + result.rowOffset[i]);
+        setBlending(BlendNone, 0);
+        if (result.rowAlpha[i] < 255) {
+            result.rowOffset[i] += 1;
+            result.rowAlpha[i] += 25;
         }
     }
+    if (result.rowFrame < rowsInLastFrame) {
+        result.rowFrame += 1;
+    } else {
+        result.lift = 0;
+        result.liftStep = liftSteps;
+        result.phase = ResultShown;
+    }
+    drawStatusPiece(layout::scoreRowLabel, labelX, scoreLabelY);
+}
 
+void GameScreen::drawResultShown() {
+    ResultInfo& result = resultInfo;
+    const int lift = result.lift;
+    drawPanelBackground(panelLeft, panelTop - lift, panelRight, panelBottom - lift);
+    drawRowLabels(lift);
+    for (int i = 0; i < resultRowCount; ++i) {
+        drawResultRow(*scoreInfo, i, rowFadeInY(i) + rowRestDrop - lift);
+    }
+    drawStatusPiece(layout::scoreRowLabel, labelX, scoreLabelY - lift);
+    drawSelector(resultSelectorX, 255, resultSelectorY - lift);
+    if (result.liftStep < liftSteps) {
+        if (result.lifted) {
+            result.lift += resultLiftTable[result.liftStep];
+        } else {
+            result.lift -= resultLiftTable[result.liftStep];
+        }
+        result.liftStep += 1;
+    }
+}
+
+void GameScreen::drawSelector(int32_t x, int32_t alpha, int32_t y) {
+    slideSelector();
+    drawSelectorChoices(x, alpha, y);
+    moveSparkleTrail();
+    drawSparkleTrail(x, alpha, y);
+    selectorInfo.trailClock += 4;
+    selectorInfo.blink.step(3);
+}
+
+void GameScreen::slideSelector() {
+    SelectorInfo& selector = selectorInfo;
+    if (selector.direction != SlideUp && selector.direction != SlideDown) return;
+    if (selector.step < static_cast<int32_t>(choiceSlideTable.size())) {
+        const int32_t move = choiceSlideTable[selector.step];
+        selector.offset += selector.direction == SlideUp ? -move : move;
+        selector.step += 1;
+    } else {
+        selector.direction = SlideNone;
+        selector.step = 0;
+    }
+}
+
+void GameScreen::drawSelectorChoices(int32_t x, int32_t alpha, int32_t y) const {
+    const SelectorInfo& selector = selectorInfo;
+    const int32_t o = selector.offset;
     const int32_t dimAlpha = alpha * 120 / 255;
     setBlending(BlendAlpha, selector.blink.value * alpha / 255);
     drawStatusPiece(layout::selectorBar, x, y + o);
@@ -204,7 +226,10 @@ void GameScreen::drawSelector(int32_t x, int32_t alpha, int32_t y) {
         drawStatusPiece(layout::retryLabel, x + 16, y + 5);
     }
     setBlending(BlendNone, 0);
+}
 
+void GameScreen::moveSparkleTrail() {
+    SelectorInfo& selector = selectorInfo;
     // The sparkle head circles the highlight bar clockwise, the older points trailing it.
     for (int i = 9; i > 0; --i) {
         selector.trailPoint[i] = selector.trailPoint[i - 1];
@@ -229,8 +254,11 @@ void GameScreen::drawSelector(int32_t x, int32_t alpha, int32_t y) {
             selector.trailClock = -4;
         }
     }
+}
 
-    const int32_t barY = y + o;
+void GameScreen::drawSparkleTrail(int32_t x, int32_t alpha, int32_t y) const {
+    const SelectorInfo& selector = selectorInfo;
+    const int32_t barY = y + selector.offset;
     for (int i = 0; i < 10; ++i) {
         int dx = 0;
         int dy = 0;
@@ -261,7 +289,4 @@ void GameScreen::drawSelector(int32_t x, int32_t alpha, int32_t y) {
         drawLineSegment(x2, y2, x2 - dx, y2 - dy, 0xFFFFFF, 2);
     }
     setBlending(BlendNone, 0);
-    selector.trailClock += 4;
-
-    selector.blink.step(3);
 }

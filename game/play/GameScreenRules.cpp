@@ -7,12 +7,6 @@
 
 namespace {
 
-constexpr int firstPlayColumn = 1;
-constexpr int lastPlayColumn = 8;
-constexpr int firstSpawnRow = 1;
-constexpr int lastSpawnRow = 8;
-constexpr int firstVisibleRow = 9;
-constexpr int lastVisibleRow = 16;
 constexpr int32_t colourCount = 6;
 
 bool isQuarterTurn(int32_t move) { return move != MoveIdle && move != MoveFalling; }

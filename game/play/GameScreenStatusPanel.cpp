@@ -63,8 +63,16 @@ void fillBar(int barTop, RgbColour colour) {
 }  // namespace
 
 void GameScreen::updateStatusPanel() {
-    ScoreInfo& score = *scoreInfo;
+    drawTimeBar();
+    stepTimeBar();
+    drawCombo();
+    drawColourCounts();
+    drawLevel();
+    drawScore();
+}
 
+void GameScreen::drawTimeBar() {
+    ScoreInfo& score = *scoreInfo;
     const bool lowTime = (score.timeLimit - score.timeBar) * 100 / score.timeLimit < lowTimePercent;
     const RgbColour barColour = lowTime ? barColourLowTime : barColourNormal;
 
@@ -107,8 +115,10 @@ void GameScreen::updateStatusPanel() {
     drawStatusPiece(layout::barLabel, 571, 2);
     drawStatusPiece(layout::tabFrame, tabLeft, 0);
     drawStatusPiece(layout::barFrame, barLeft, 0);
+}
 
-    // The time-bar step.
+void GameScreen::stepTimeBar() {
+    ScoreInfo& score = *scoreInfo;
     if (score.draining) {
         // After a level-up the used time drains back, also during a pause.
         if (score.timeBar < 0) {
@@ -125,16 +135,21 @@ void GameScreen::updateStatusPanel() {
             lowerMusic(true);
             mainState->soundController->playEffect(SeGameOver);
             // The field and the hidden row just above it.
-            for (int column = 1; column <= 8; ++column) {
-                for (int row = 8; row <= 16; ++row) cellAt(column, row)->greyed = true;
+            for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+                for (int row = lastSpawnRow; row <= lastVisibleRow; ++row)
+                    cellAt(column, row)->greyed = true;
             }
         }
     } else if (score.level > 1 && !score.timeFrozen && state != StatePaused) {
         score.timeBar += 2;
     }
+}
 
-    // Combo: it pops up enlarged and shrinks back, and fades out after a chain.
-    if (state != StatePaused && score.comboFading) setBlending(BlendAlpha, score.comboAlpha);
+void GameScreen::drawCombo() {
+    ScoreInfo& score = *scoreInfo;
+    // The state is read here, after the time-bar step may have ended the game.
+    const bool paused = state == StatePaused;
+    if (!paused && score.comboFading) setBlending(BlendAlpha, score.comboAlpha);
     if (score.combo > 0) {
         const int s = score.comboPopSize;
         forEachShownDigit(score.combo, 4, [&](int place, int digit) {
@@ -144,7 +159,7 @@ void GameScreen::updateStatusPanel() {
                                1);
         });
     }
-    if (state != StatePaused) {
+    if (!paused) {
         if (score.comboFading) {
             setBlending(BlendNone, 0);
             score.comboAlpha -= 5;
@@ -158,8 +173,10 @@ void GameScreen::updateStatusPanel() {
             if (score.comboPopSize < 1) score.comboPop = 0;
         }
     }
+}
 
-    // The erased count of each colour against its target.
+void GameScreen::drawColourCounts() {
+    const ScoreInfo& score = *scoreInfo;
     for (int k = 0; k < 6; ++k) {
         const int y = colourRowTop + colourRowPitch * k;
         const bool reached = score.erasedPerColour[k] >= score.colourTargets[k];
@@ -173,11 +190,14 @@ void GameScreen::updateStatusPanel() {
         drawDigitRow(score.colourTargets[k], 3, targetX, y, mainState->statusImage, digits.x,
                      digits.y, digits.w, digits.h);
     }
+}
 
+void GameScreen::drawLevel() {
+    ScoreInfo& score = *scoreInfo;
     drawStatusPiece(layout::levelLabel, levelLabelX, levelLabelY);
     drawStatusPiece(layout::levelLine, levelLineX, levelLineY);
 
-    // Level: after a level-up the old number grows and fades while the new one drops in.
+    // After a level-up the old number grows and fades while the new one drops in.
     const int z = score.levelDigitZoom;
     if (!score.levelUpBanner) {
         forEachShownDigit(score.level, 2, [&](int place, int digit) {
@@ -186,31 +206,33 @@ void GameScreen::updateStatusPanel() {
                                levelY + levelDigitHeight + z, mainState->levelDigitImages[digit],
                                1);
         });
-    } else {
-        setBlending(BlendAlpha, score.levelDigitAlpha);
-        int drawn = 0;
-        forEachShownDigit(score.level - 1, 2, [&](int place, int digit) {
-            // Two digits drift apart as they grow.
-            int p = 0;
-            if (score.level > 10) p = drawn == 0 ? z / 2 : -(z / 2);
-            ++drawn;
-            const int x = levelX + levelDigitWidth * place;
-            drawImageStretched(x - z - p, levelY - z, x + levelDigitWidth + z - p,
-                               levelY + levelDigitHeight + z, mainState->levelDigitImages[digit],
-                               1);
-        });
-        setBlending(BlendAlpha, 255 - score.levelDigitAlpha);
-        forEachShownDigit(score.level, 2, [&](int place, int digit) {
-            drawImage(levelX + levelDigitWidth * place, newLevelY + z,
-                      mainState->levelDigitImages[digit], 1);
-        });
-        setBlending(BlendNone, 0);
-        if (state != StatePaused) {
-            if (score.levelDigitAlpha > 0) score.levelDigitAlpha -= 10;
-            if (score.levelDigitZoom < 50) score.levelDigitZoom += 2;
-        }
+        return;
     }
+    setBlending(BlendAlpha, score.levelDigitAlpha);
+    int drawn = 0;
+    forEachShownDigit(score.level - 1, 2, [&](int place, int digit) {
+        // Two digits drift apart as they grow.
+        int p = 0;
+        if (score.level > 10) p = drawn == 0 ? z / 2 : -(z / 2);
+        ++drawn;
+        const int x = levelX + levelDigitWidth * place;
+        drawImageStretched(x - z - p, levelY - z, x + levelDigitWidth + z - p,
+                           levelY + levelDigitHeight + z, mainState->levelDigitImages[digit], 1);
+    });
+    setBlending(BlendAlpha, 255 - score.levelDigitAlpha);
+    forEachShownDigit(score.level, 2, [&](int place, int digit) {
+        drawImage(levelX + levelDigitWidth * place, newLevelY + z,
+                  mainState->levelDigitImages[digit], 1);
+    });
+    setBlending(BlendNone, 0);
+    if (state != StatePaused) {
+        if (score.levelDigitAlpha > 0) score.levelDigitAlpha -= 10;
+        if (score.levelDigitZoom < 50) score.levelDigitZoom += 2;
+    }
+}
 
+void GameScreen::drawScore() {
+    const ScoreInfo& score = *scoreInfo;
     drawDigitRow(score.score, 9, scoreX, scoreY, mainState->statusImage, layout::scoreDigit.x,
                  layout::scoreDigit.y, layout::scoreDigit.w, layout::scoreDigit.h);
 }

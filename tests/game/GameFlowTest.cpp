@@ -19,17 +19,18 @@ uint32_t wordAfter(int32_t seed, int skipped) {
 
 // Colours 1..5 with no two neighbours alike, in every play cell.
 void fillWithoutGroups(GameScreen& screen) {
-    for (int column = 1; column <= 8; ++column) {
-        for (int row = 1; row <= 16; ++row) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row) {
             screen.cellAt(column, row)->colour = (column + 2 * row) % 5 + 1;
         }
     }
 }
 
 bool hasGroupOfFive(GameScreen& screen, int firstRow, int lowerBound) {
-    for (int column = 1; column <= 8; ++column)
-        for (int row = 1; row <= 16; ++row) screen.cellAt(column, row)->visited = false;
-    for (int column = 1; column <= 8; ++column) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column)
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row)
+            screen.cellAt(column, row)->visited = false;
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
         for (int row = firstRow; row < firstRow + 8; ++row) {
             BlockInfo* cell = screen.cellAt(column, row);
             if (!cell->visited && screen.countGroup(column, row, cell->colour, lowerBound) >= 5) {
@@ -54,8 +55,9 @@ TEST_F(GameFlow, ANewFieldTakesSixtyFourDrawsAndHoldsNoGroup) {
 TEST_F(GameFlow, TheFieldDropsInWholeAndPlayStartsAtTheFirstRefill) {
     startGame();
     std::vector<int32_t> spawned;
-    for (int column = 1; column <= 8; ++column)
-        for (int row = 1; row <= 8; ++row) spawned.push_back(screen->cellAt(column, row)->colour);
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column)
+        for (int row = firstSpawnRow; row <= lastSpawnRow; ++row)
+            spawned.push_back(screen->cellAt(column, row)->colour);
 
     // Keys do nothing while the field drops in.
     press(KeyS);
@@ -70,11 +72,13 @@ TEST_F(GameFlow, TheFieldDropsInWholeAndPlayStartsAtTheFirstRefill) {
     EXPECT_EQ(screen->scoreInfo->replayStream->records().size(), 0u);
 
     std::vector<int32_t> landed;
-    for (int column = 1; column <= 8; ++column)
-        for (int row = 9; row <= 16; ++row) landed.push_back(screen->cellAt(column, row)->colour);
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column)
+        for (int row = firstVisibleRow; row <= lastVisibleRow; ++row)
+            landed.push_back(screen->cellAt(column, row)->colour);
     EXPECT_EQ(landed, spawned);
-    for (int column = 1; column <= 8; ++column)
-        for (int row = 1; row <= 16; ++row) EXPECT_FALSE(screen->cellAt(column, row)->erasing);
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column)
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row)
+            EXPECT_FALSE(screen->cellAt(column, row)->erasing);
     EXPECT_EQ(screen->scoreInfo->score, 0);
 
     // The refill took the next 64 draws, and nothing else drew.

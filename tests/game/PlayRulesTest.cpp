@@ -42,8 +42,8 @@ TEST(QuarterTurn, EveryMoveFollowsItsArcFromTheCellItLeaves) {
 
 // Fills the visible field with colours 1..5 so that no two neighbours match.
 void fillWithoutGroups(GameScreen& screen) {
-    for (int column = 1; column <= 8; ++column) {
-        for (int row = 1; row <= 16; ++row) {
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row) {
             screen.cellAt(column, row)->reset(column - 1, row - 1, (column + 2 * row) % 5 + 1);
         }
     }
@@ -126,8 +126,9 @@ TEST(Groups, FourDoNotEraseFiveDoAndATouchOfAnErasingBlockCountsFive) {
     for (int column = 2; column <= 5; ++column) screen.cellAt(column, 12)->colour = 0;
     EXPECT_EQ(screen.countGroup(2, 12, 0, 8), 4);
 
-    for (int column = 1; column <= 8; ++column)
-        for (int row = 1; row <= 16; ++row) screen.cellAt(column, row)->visited = false;
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column)
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row)
+            screen.cellAt(column, row)->visited = false;
     screen.cellAt(6, 12)->colour = 0;
     EXPECT_EQ(screen.countGroup(2, 12, 0, 8), 5);
 
@@ -144,8 +145,9 @@ TEST(Groups, FourDoNotEraseFiveDoAndATouchOfAnErasingBlockCountsFive) {
     fillWithoutGroups(rows);
     for (int row = 6; row <= 12; ++row) rows.cellAt(3, row)->colour = 0;
     EXPECT_EQ(rows.countGroup(3, 9, 0, 8), 4);
-    for (int column = 1; column <= 8; ++column)
-        for (int row = 1; row <= 16; ++row) rows.cellAt(column, row)->visited = false;
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column)
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row)
+            rows.cellAt(column, row)->visited = false;
     EXPECT_EQ(rows.countGroup(3, 8, 0, 0), 3);
 }
 
@@ -157,8 +159,8 @@ TEST(Groups, MarkingPassesThroughErasingBlocksAndCountsOnlyNewOnes) {
     screen.cellAt(4, 12)->colour = 2;
     screen.cellAt(4, 12)->erasing = true;
     screen.cellAt(5, 12)->colour = 2;
-    for (int column = 1; column <= 8; ++column)
-        for (int row = 9; row <= 16; ++row)
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column)
+        for (int row = firstVisibleRow; row <= lastVisibleRow; ++row)
             if (screen.cellAt(column, row)->colour == 2 &&
                 !(row == 12 && column >= 3 && column <= 5))
                 screen.cellAt(column, row)->colour = 1 + (column + row) % 2 * 2;  // 1 or 3
@@ -237,7 +239,8 @@ TEST(Gravity, AHeldTurnKeySparesTheGroupAndEverythingAboveIt) {
     const int columns[2] = {3, 6};
     for (int i = 0; i < 2; ++i) {
         for (int row : {15, 16}) screen.cellAt(columns[i], row)->colour = EmptyColour;
-        for (int row = 1; row <= 16; ++row) blocks[i][row] = screen.cellAt(columns[i], row);
+        for (int row = firstSpawnRow; row <= lastVisibleRow; ++row)
+            blocks[i][row] = screen.cellAt(columns[i], row);
     }
     screen.applyGravity();
 

@@ -21,7 +21,7 @@ bool readQuietField(const GameScreen& game, Field& field) {
     if (game.scoreInfo == nullptr || game.scoreInfo->fieldBusy) return false;
     for (int c = 0; c < fieldSize; ++c) {
         for (int r = 0; r < fieldSize; ++r) {
-            const BlockInfo* cell = game.cells[gridIndex(c + 1, r + 9)];
+            const BlockInfo* cell = game.cells[gridIndex(c + firstPlayColumn, r + firstVisibleRow)];
             if (cell == nullptr || cell->colour == EmptyColour || cell->move != MoveIdle ||
                 cell->erasing || cell->fading)
                 return false;
