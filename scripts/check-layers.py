@@ -36,8 +36,7 @@ BESIDE = {
 # What a folder of tests/ or bench/ tests, where that is not the library of its name: it may
 # include those libraries, what they may include, and the tests' own folders of all of them.
 TESTED = {
-    # CommandLineTest holds the program's command line (app/) too.
-    "tests/game": ["game/shell", "game/play", "app"],
+    "tests/game": ["game/shell", "game/play"],
     # The title's tests and the frame benchmarks run the whole game in their own process.
     "tests/title": ["title", "app"],
     "bench/game": ["game/shell", "game/play", "app"],
@@ -60,7 +59,6 @@ GROUPS = {
     "gtk": [r"gtk/.*", r"gdk/.*", r"glib\.h", r"glib/.*", r"gio/.*"],
     "posix": [r"unistd\.h", r"fcntl\.h", r"sys/.*", r"dirent\.h", r"fnmatch\.h", r"poll\.h",
               r"pthread\.h", r"dlfcn\.h", r"pwd\.h", r"grp\.h", r"spawn\.h", r"termios\.h", r"glob\.h"],
-    "intrinsics": [r"\w*intrin\.h"],
     "gtest": [r"gtest/.*", r"gmock/.*"],
     "benchmark": [r"benchmark/.*"],
 }
@@ -68,7 +66,6 @@ GROUPS = {
 # Which groups each folder may include; a folder of tests/ or bench/ also takes its own group
 # (gtest or benchmark). Everything else: the C and C++ standard headers only.
 PLATFORM = {
-    "random": ["intrinsics"],
     "kit": ["sdl", "png", "vorbis", "posix"],
     "keyconfig": ["gtk"],
     "tools": ["png", "vorbis", "freetype"],
