@@ -1,3 +1,5 @@
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "game/shell/DigitText.h"
@@ -22,7 +24,6 @@ constexpr int32_t panelAlpha = 160;
 constexpr int32_t lineX = 320;
 constexpr int32_t lineTopAbove = 450;
 constexpr int32_t lineBottomAbove = 30;
-constexpr int32_t lineLastStep = 20;
 constexpr int32_t lineFullTravel = 460;  // where the closing line starts
 
 // The panel widens from the middle to (70, 30)-(570, 450).
@@ -32,7 +33,6 @@ constexpr int32_t panelBottom = 450;
 constexpr int32_t panelHalfWidth = 250;
 constexpr int32_t panelLeft = panelCentreX - panelHalfWidth;
 constexpr int32_t panelRight = panelCentreX + panelHalfWidth;
-constexpr int32_t panelLastStep = 15;
 constexpr int32_t rowsTop = 65;  // the rows show below the headers
 
 // Row i stands at y 65 + 35i; its columns fly in from 500 px right of their place.
@@ -141,6 +141,16 @@ void drawDetailValue(int32_t line, int32_t value, int32_t xShift) {
                  detailDigitRows[line], digit.w, digit.h);
 }
 
+// Moves the line or the panel one step of its table, outward (+1) or back (-1); false once the
+// table has run out, when the list moves on to its next state.
+template <size_t Steps>
+bool stepPanel(RankingListInfo& list, const std::array<int32_t, Steps>& table, int32_t direction) {
+    if (list.panelStep >= static_cast<int32_t>(Steps)) return false;
+    list.panelSize += direction * table[list.panelStep];
+    ++list.panelStep;
+    return true;
+}
+
 }  // namespace
 
 void RankingListInfo::reset() {
@@ -229,10 +239,7 @@ void TitleScreen::updateRankingLineIn() {
     RankingListInfo& list = rankingListInfo;
     drawMenuLeaving(ItemRanking);
     drawLine(list.panelSize);
-    if (list.panelStep < lineLastStep) {
-        list.panelSize += rankingLineTable[list.panelStep];
-        ++list.panelStep;
-    } else {
+    if (!stepPanel(list, rankingLineTable, 1)) {
         list.state = ListPanelOpen;
         list.panelSize = 0;
         list.panelStep = 0;
@@ -247,10 +254,7 @@ void TitleScreen::updateRankingPanelOpen() {
     setClipRect(panelCentreX - size, panelTop, panelCentreX + size, panelBottom);
     drawRankingHeaders(0);
     resetClip();
-    if (list.panelStep < panelLastStep) {
-        list.panelSize += rankingPanelTable[list.panelStep];
-        ++list.panelStep;
-    } else {
+    if (!stepPanel(list, rankingPanelTable, 1)) {
         list.state = ListRowsIn;
         list.panelSize = 0;
         list.panelStep = 0;
@@ -342,10 +346,7 @@ void TitleScreen::updateRankingPanelClose() {
     }
     resetClip();
     list.barBlink.step(blinkStep);
-    if (list.panelStep < panelLastStep) {
-        list.panelSize -= rankingPanelTable[list.panelStep];
-        ++list.panelStep;
-    } else {
+    if (!stepPanel(list, rankingPanelTable, -1)) {
         list.panelSize = lineFullTravel;
         list.panelStep = 0;
         list.state = ListLineOut;
@@ -355,10 +356,7 @@ void TitleScreen::updateRankingPanelClose() {
 void TitleScreen::updateRankingLineOut() {
     RankingListInfo& list = rankingListInfo;
     drawLine(list.panelSize);
-    if (list.panelStep < lineLastStep) {
-        list.panelSize -= rankingLineTable[list.panelStep];
-        ++list.panelStep;
-    } else {
+    if (!stepPanel(list, rankingLineTable, -1)) {
         list.reset();
         menuLeaveInfo.reset();
         state = TitleMenu;
