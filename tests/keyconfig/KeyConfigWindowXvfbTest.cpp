@@ -20,6 +20,15 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
+// Starts GTK as the program starts it, with the program's name as its only argument.
+bool startToolkitAsTheTool() {
+    int argc = 1;
+    char name[] = "TessavinKeyconfig";
+    char* args[] = {name, nullptr};
+    char** argv = args;
+    return GtkDialogWindow::startToolkit(argc, argv);
+}
+
 using Rect = GtkDialogProbe::Rect;
 using View = GtkDialogProbe::ControlView;
 
@@ -147,11 +156,7 @@ std::string runDialogScenario(const std::string& screenshotPath, double& idleCpu
     start.entries[0].score = 4321;
     if (!start.save()) return "no save file";
 
-    int argc = 1;
-    char name[] = "TessavinKeyconfig";
-    char* args[] = {name, nullptr};
-    char** argv = args;
-    if (!GtkDialogWindow::startToolkit(argc, argv)) return "no display";
+    if (!startToolkitAsTheTool()) return "no display";
 
     GtkDialogWindow layer;
     GtkDialogProbe probe(layer);
@@ -208,11 +213,7 @@ std::string runMissingFileScenario() {
     Checks check;
     TempFolder folder{TempFolder::DataFolder};
     ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
-    int argc = 1;
-    char name[] = "TessavinKeyconfig";
-    char* args[] = {name, nullptr};
-    char** argv = args;
-    if (!GtkDialogWindow::startToolkit(argc, argv)) return "no display";
+    if (!startToolkitAsTheTool()) return "no display";
 
     GtkDialogWindow layer;
     GtkDialogProbe probe(layer);
