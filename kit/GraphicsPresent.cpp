@@ -109,6 +109,12 @@ int presentFrame() {
     if (!graphicsReady()) return -1;
     SDL_Renderer* renderer = kitRuntime().renderer;
     GraphicsRuntime& g = graphics();
+    SDL_Texture* shownTexture = g.backBuffer;
+    if (g.backSurface != nullptr) {
+        SDL_RenderFlush(g.renderer);
+        SDL_UpdateTexture(g.presentTexture, nullptr, g.backSurface->pixels, g.backSurface->pitch);
+        shownTexture = g.presentTexture;
+    }
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     int outputWidth = g.width, outputHeight = g.height;
@@ -120,8 +126,8 @@ int presentFrame() {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
     }
-    SDL_SetTextureScaleMode(g.backBuffer, scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_RenderCopy(renderer, g.backBuffer, nullptr, &shown);
+    SDL_SetTextureScaleMode(shownTexture, scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer, shownTexture, nullptr, &shown);
     if (!g.overlayText.empty()) {
         SDL_RenderSetViewport(renderer, &shown);
         drawOverlayText(renderer, std::max(1, shown.h / g.height) * 2);

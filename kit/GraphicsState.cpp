@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "kit/internal/KitState.h"
 
 namespace {
 
@@ -17,22 +16,54 @@ GraphicsRuntime& graphics() {
     return runtime;
 }
 
-bool startGraphics(SDL_Renderer* renderer, int width, int height) {
+namespace {
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// A format without alpha: SDL's blenders lower the destination's alpha a little with every
+// translucent draw, and a capture that copied it would lose colour when drawn back.
+constexpr Uint32 backBufferFormat = SDL_PIXELFORMAT_RGB888;
+
+bool createBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
+    if (!isSoftware(windowRenderer)) {
+        g.renderer = windowRenderer;
+        g.backBuffer = SDL_CreateTexture(windowRenderer, backBufferFormat,
+                                         SDL_TEXTUREACCESS_TARGET, g.width, g.height);
+        if (g.backBuffer == nullptr) return false;
+        // Read only by opaque copies (presentation and screen captures).
+        SDL_SetTextureBlendMode(g.backBuffer, SDL_BLENDMODE_NONE);
+        return true;
+    }
+    // The same software renderer, drawing into a surface of the kit's own (zero-filled: black).
+    g.backSurface = SDL_CreateRGBSurfaceWithFormat(0, g.width, g.height, 32, backBufferFormat);
+    if (g.backSurface == nullptr) return false;
+    g.renderer = SDL_CreateSoftwareRenderer(g.backSurface);
+    g.presentTexture = SDL_CreateTexture(windowRenderer, backBufferFormat,
+                                         SDL_TEXTUREACCESS_STREAMING, g.width, g.height);
+    if (g.renderer == nullptr || g.presentTexture == nullptr) return false;
+    SDL_SetTextureBlendMode(g.presentTexture, SDL_BLENDMODE_NONE);
+    g.modulatedBlits = texturesReadBack(g.renderer);
+    return true;
+}
+
+}  // namespace
+
+bool startGraphics(SDL_Renderer* windowRenderer, int width, int height) {
     GraphicsRuntime& g = graphics();
     g = GraphicsRuntime{};
     g.width = width;
     g.height = height;
     g.state.clip = SDL_Rect{0, 0, width, height};
-    // A format without alpha: SDL's blenders lower the destination's alpha a little with every
-    // translucent draw, and a capture that copied it would lose colour when drawn back.
-    g.backBuffer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                     width, height);
-    if (g.backBuffer == nullptr) return false;
-    // Read only by opaque copies (presentation and screen captures).
-    SDL_SetTextureBlendMode(g.backBuffer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderTarget(renderer, g.backBuffer);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    if (!createBackBuffer(g, windowRenderer)) {
+        endGraphics();
+        return false;
+    }
+    SDL_SetRenderTarget(g.renderer, g.backBuffer);
+    SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g.renderer);
     ready = true;
     resetFramePacing();
     applyDrawTarget();
@@ -41,11 +72,19 @@ bool startGraphics(SDL_Renderer* renderer, int width, int height) {
 
 void endGraphics() {
     GraphicsRuntime& g = graphics();
+    // Textures first: each belongs to its renderer.
     g.images.clear();
-    if (g.stretchScratch != nullptr) SDL_DestroyTexture(g.stretchScratch);
-    g.stretchScratch = nullptr;
-    if (g.backBuffer != nullptr) SDL_DestroyTexture(g.backBuffer);
-    g.backBuffer = nullptr;
+    for (SDL_Texture** scratch : {&g.stretchScratch, &g.outsideScratch[0], &g.outsideScratch[1],
+                                  &g.backBuffer, &g.presentTexture}) {
+        if (*scratch != nullptr) SDL_DestroyTexture(*scratch);
+        *scratch = nullptr;
+    }
+    if (g.backSurface != nullptr) {
+        if (g.renderer != nullptr) SDL_DestroyRenderer(g.renderer);
+        SDL_FreeSurface(g.backSurface);
+        g.backSurface = nullptr;
+    }
+    g.renderer = nullptr;
     g.overlayText.clear();
     ready = false;
 }
@@ -67,7 +106,7 @@ SDL_Texture* textureOfTarget(ImageHandle target) {
 
 void applyDrawTarget() {
     if (!ready) return;
-    SDL_Renderer* renderer = kitRuntime().renderer;
+    SDL_Renderer* renderer = graphics().renderer;
     const DrawingState& state = graphics().state;
     SDL_SetRenderTarget(renderer, textureOfTarget(state.target));
     SDL_RenderSetClipRect(renderer, &state.clip);
@@ -75,18 +114,30 @@ void applyDrawTarget() {
 
 int brightened(int channel, int brightness) { return channel * brightness / 255; }
 
-bool readBackBufferPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
+bool readBackBufferRect(const SDL_Rect& rect, uint32_t* pixels) {
     if (!ready) return false;
     GraphicsRuntime& g = graphics();
-    SDL_Renderer* renderer = kitRuntime().renderer;
+    if (g.backSurface != nullptr) {
+        SDL_RenderFlush(g.renderer);
+        const auto* from = static_cast<const Uint8*>(g.backSurface->pixels) +
+                           static_cast<size_t>(rect.y) * g.backSurface->pitch + rect.x * 4;
+        return SDL_ConvertPixels(rect.w, rect.h, backBufferFormat, from, g.backSurface->pitch,
+                                 SDL_PIXELFORMAT_ARGB8888, pixels, rect.w * 4) == 0;
+    }
+    SDL_SetRenderTarget(g.renderer, g.backBuffer);
+    int result =
+        SDL_RenderReadPixels(g.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, pixels, rect.w * 4);
+    applyDrawTarget();
+    return result == 0;
+}
+
+bool readBackBufferPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
+    if (!ready) return false;
+    const GraphicsRuntime& g = graphics();
     width = g.width;
     height = g.height;
     pixels.assign(static_cast<size_t>(width) * height, 0);
-    SDL_SetRenderTarget(renderer, g.backBuffer);
-    int result =
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
-    applyDrawTarget();
-    return result == 0;
+    return readBackBufferRect(SDL_Rect{0, 0, width, height}, pixels.data());
 }
 
 int selectDrawTarget(ImageHandle target) {
@@ -110,7 +161,7 @@ int setClipRect(int x1, int y1, int x2, int y2) {
     if (!ready) return -1;
     DrawingState& state = graphics().state;
     state.clip = SDL_Rect{x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
-    SDL_RenderSetClipRect(kitRuntime().renderer, &state.clip);
+    SDL_RenderSetClipRect(graphics().renderer, &state.clip);
     return 0;
 }
 

@@ -14,6 +14,14 @@ struct ImageEntry {
     std::shared_ptr<SDL_Texture> texture;
     SDL_Rect rect{};
     bool drawable = false;  // made by createBlankImage: may be a draw target
+    bool opaque = false;    // a texture without an alpha channel
+    bool readable = false;  // a streaming texture whose pixels the kit reads (blitModulated)
+};
+
+// A colour and opacity multiplied into a draw, each 0..255.
+struct Modulation {
+    Uint8 red = 255, green = 255, blue = 255, alpha = 255;
+    bool none() const { return (red & green & blue & alpha) == 255; }
 };
 
 struct DrawingState {
@@ -26,7 +34,15 @@ struct DrawingState {
 };
 
 struct GraphicsRuntime {
+    // The renderer that draws the frames: the window's own, or on a software window one of its
+    // own that draws into backSurface.
+    SDL_Renderer* renderer = nullptr;
+    // The back buffer: a render-target texture of the window's renderer, or on a software window
+    // a surface of the kit's own (so that the kit can blend into it, see blitModulated), shown
+    // through presentTexture.
     SDL_Texture* backBuffer = nullptr;
+    SDL_Surface* backSurface = nullptr;
+    SDL_Texture* presentTexture = nullptr;
     int width = 640;
     int height = 480;
     std::vector<ImageEntry> images;
@@ -35,12 +51,19 @@ struct GraphicsRuntime {
     bool splittingAllowed = true;
     // Where a stretched draw that the clip cuts is made whole first (the size of its target).
     SDL_Texture* stretchScratch = nullptr;
+    // Where a stretched draw that reaches past its target is made whole first, by pixel format
+    // of its source (without and with an alpha channel); never smaller than the largest such draw.
+    SDL_Texture* outsideScratch[2] = {nullptr, nullptr};
+    // Loaded images are readable and modulated draws onto the back buffer go through
+    // blitModulated.
+    bool modulatedBlits = false;
 };
 
 GraphicsRuntime& graphics();
 
 // Creates the back buffer (cleared to opaque black) and resets the drawing state; false on failure.
-bool startGraphics(SDL_Renderer* renderer, int width, int height);
+// `windowRenderer` shows the frames.
+bool startGraphics(SDL_Renderer* windowRenderer, int width, int height);
 // Frees every image and the back buffer.
 void endGraphics();
 // True between startGraphics and endGraphics.
@@ -55,8 +78,19 @@ void applyDrawTarget();
 SDL_Texture* textureOfTarget(ImageHandle target);
 // Brightness applied to a colour channel, truncated.
 int brightened(int channel, int brightness);
+// Draws `part` of the readable `image` unscaled at (x, y) onto the back surface, clipped to the
+// clip rectangle, with the modulation multiplied in and blended (or copied) with exactly the
+// arithmetic of SDL's own modulating blitters, but several times faster. False (nothing drawn)
+// where it does not apply, and the caller draws through SDL.
+bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
+                   Modulation modulation, bool blended);
+// Whether textures made for reading (streaming textures) give back their pixels when locked.
+bool texturesReadBack(SDL_Renderer* renderer);
+
 // Reads the back buffer as 0xAARRGGBB pixels, row by row; false when there is none.
 bool readBackBufferPixels(std::vector<uint32_t>& pixels, int& width, int& height);
+// Reads `rect` (inside the back buffer) as 0xAARRGGBB pixels into `pixels` (pitch rect.w).
+bool readBackBufferRect(const SDL_Rect& rect, uint32_t* pixels);
 
 // Presentation pacing, decided at start: from the display's refresh rate, and where that is
 // 60 Hz or unknown, from a few idle presents that show whether presents wait.
