@@ -201,7 +201,7 @@ int copyStretched(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& 
 // A one-pixel line as the points of SDL's window renderers: a renderer of the kit's own surface
 // draws lines by another method, which puts the pixels of lines reaching past the target
 // elsewhere. Bresenham's points from end to end, the last included; SDL's point drawing clips.
-int drawLinePoints(int x1, int y1, int x2, int y2) {
+int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
     // Only a line far past any target is cut first, so that it cannot make millions of points.
     constexpr int reach = 1 << 15;
     if (std::max({std::abs(x1), std::abs(y1), std::abs(x2), std::abs(y2)}) > reach) {
@@ -226,6 +226,11 @@ int drawLinePoints(int x1, int y1, int x2, int y2) {
             x += stepX;
             y += stepY;
         }
+    }
+    if (surfaceDrawsPossible()) {
+        drawPointsOnSurface(points.data(), count, colour,
+                            graphics().state.blendMode == BlendAlpha);
+        return 0;
     }
     return SDL_RenderDrawPoints(renderer(), points.data(), count) == 0 ? 0 : -1;
 }
@@ -307,7 +312,7 @@ int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickn
     if (!drawingPossible()) return 0;
     SDL_Color c = prepareShapeColour(colour);
     if (thickness <= 1) {
-        if (graphics().backSurface != nullptr) return drawLinePoints(x1, y1, x2, y2);
+        if (graphics().backSurface != nullptr) return drawLinePoints(x1, y1, x2, y2, c);
         return SDL_RenderDrawLine(renderer(), x1, y1, x2, y2) == 0 ? 0 : -1;
     }
     // A thick line is a quad around the segment through the pixel centres.
@@ -339,9 +344,15 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     int top = std::min(y1, y2), bottom = std::max(y1, y2);
     int width = right - left, height = bottom - top;
     if (width <= 0 || height <= 0) return 0;
-    prepareShapeColour(colour);
+    const SDL_Color c = prepareShapeColour(colour);
+    const bool onSurface = surfaceDrawsPossible();
+    const bool blended = graphics().state.blendMode == BlendAlpha;
     if (fill) {
         SDL_Rect rect{left, top, width, height};
+        if (onSurface) {
+            fillRectsOnSurface(&rect, 1, c, blended);
+            return 0;
+        }
         return SDL_RenderFillRect(renderer(), &rect) == 0 ? 0 : -1;
     }
     // Four strips that never overlap, so a translucent outline is even at its corners.
@@ -352,6 +363,10 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     if (height > 2) {
         strips[count++] = SDL_Rect{left, top + 1, 1, height - 2};
         if (width > 1) strips[count++] = SDL_Rect{right - 1, top + 1, 1, height - 2};
+    }
+    if (onSurface) {
+        fillRectsOnSurface(strips, count, c, blended);
+        return 0;
     }
     return SDL_RenderFillRects(renderer(), strips, count) == 0 ? 0 : -1;
 }

@@ -78,12 +78,18 @@ void applyDrawTarget();
 SDL_Texture* textureOfTarget(ImageHandle target);
 // Brightness applied to a colour channel, truncated.
 int brightened(int channel, int brightness);
-// Draws `part` of the readable `image` unscaled at (x, y) onto the back surface, clipped to the
-// clip rectangle, with the modulation multiplied in and blended (or copied) with exactly the
-// arithmetic of SDL's own modulating blitters, but several times faster. False (nothing drawn)
-// where it does not apply, and the caller draws through SDL.
+// Draws made by the kit itself onto its own back surface, with exactly the arithmetic of SDL's
+// software renderer but faster (GraphicsSurface.cpp). Each lands after every draw made before
+// it and is cut to the clip rectangle.
+// Whether they apply: the back surface is the draw target.
+bool surfaceDrawsPossible();
+// Draws `part` of the readable `image` unscaled at (x, y), with the modulation multiplied in,
+// blended (or copied). False (nothing drawn) where it does not apply: the caller draws through SDL.
 bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
                    Modulation modulation, bool blended);
+// Rectangles and points of one colour: with `blended`, of the colour's opacity; else opaque.
+void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool blended);
+void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour, bool blended);
 // Whether textures made for reading (streaming textures) give back their pixels when locked.
 bool texturesReadBack(SDL_Renderer* renderer);
 

@@ -1,0 +1,224 @@
+// Draws straight onto the kit's own back surface (a software renderer's frames). SDL's software
+// blitters leave their fast paths for every image draw with a colour or opacity modulation (a
+// dimmed screen, a blink, a fade) and then cost several times as much per pixel: a dimmed full
+// screen alone takes longer than a whole plain frame. Translucent rectangles and lines go pixel
+// by pixel through SDL's command queue. Here the same arithmetic as SDL's, to the last bit, runs
+// on whole rows at once:
+//   image, source channel c and alpha a: c' = c * m / 255, a' = a * ma / 255 (truncated);
+//     blended: d = c' * a' / 255 + (255 - a') * d / 255; copied: d = c'.
+//   rectangle or point of colour c and opacity a: blended d = d * (255 - a) / 255 + c * a / 255;
+//     opaque: d = c.
+
+#include <algorithm>
+
+#include "kit/internal/GraphicsState.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// x / 255, truncated, for 0 <= x <= 255 * 255.
+inline unsigned divide255(unsigned x) { return (x * 0x8081u) >> 23; }
+
+// One image pixel: source 0xAARRGGBB, destination 0x..RRGGBB.
+inline Uint32 modulatePixel(Uint32 source, Uint32 destination, const Modulation& m, bool blended) {
+    const unsigned a = divide255((source >> 24) * m.alpha);
+    const unsigned levels[3] = {m.red, m.green, m.blue};
+    Uint32 out = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int shift = 16 - 8 * k;
+        unsigned c = divide255((source >> shift & 0xFF) * levels[k]);
+        if (blended) c = divide255(c * a) + divide255((destination >> shift & 0xFF) * (255 - a));
+        out |= c << shift;
+    }
+    return out;
+}
+
+// A colour of opacity a laid over one pixel; `premultiplied` holds c * a / 255 per channel.
+inline Uint32 blendPixel(Uint32 destination, Uint32 premultiplied, unsigned a) {
+    Uint32 out = 0;
+    for (int shift : {16, 8, 0})
+        out |= (divide255((destination >> shift & 0xFF) * (255 - a)) + (premultiplied >> shift & 0xFF))
+               << shift;
+    return out;
+}
+
+#if defined(__SSE2__)
+// x / 255, truncated, in each 16-bit lane (x <= 255 * 255).
+inline __m128i divide255(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// Two image pixels unpacked to 16-bit lanes (B, G, R, A each).
+inline __m128i modulateTwo(__m128i source, __m128i destination, __m128i levels, bool blended) {
+    __m128i c = divide255(_mm_mullo_epi16(source, levels));
+    if (!blended) return c;
+    // Each pixel's alpha in all four of its lanes.
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)),
+                                          _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(divide255(_mm_mullo_epi16(c, a)),
+                         divide255(_mm_mullo_epi16(destination, rest)));
+}
+#endif
+
+void modulateRow(const Uint32* source, Uint32* destination, int count, const Modulation& m,
+                 bool blended) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i levels =
+        _mm_setr_epi16(m.blue, m.green, m.red, m.alpha, m.blue, m.green, m.red, m.alpha);
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // With full opacity an opaque pixel is its modulated colour, whatever lies below.
+    const bool opaqueCopies = !blended || m.alpha == 255;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        const __m128i alphas = _mm_and_si128(s, alphaMask);
+        // Four fully transparent pixels leave the destination as it is.
+        if (blended && _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;
+        __m128i low, high;
+        if (opaqueCopies && (!blended || _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) ==
+                                             0xFFFF)) {
+            low = modulateTwo(_mm_unpacklo_epi8(s, zero), zero, levels, false);
+            high = modulateTwo(_mm_unpackhi_epi8(s, zero), zero, levels, false);
+        } else {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + x));
+            low = modulateTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), levels, true);
+            high =
+                modulateTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), levels, true);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + x),
+                         _mm_and_si128(_mm_packus_epi16(low, high), colourMask));
+    }
+#endif
+    for (; x < count; ++x) destination[x] = modulatePixel(source[x], destination[x], m, blended);
+}
+
+void blendRow(Uint32* destination, int count, Uint32 premultiplied, unsigned a) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rest = _mm_set1_epi16(static_cast<short>(255 - a));
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(premultiplied)), zero);
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 4 <= count; x += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + x));
+        const __m128i low =
+            _mm_add_epi16(divide255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest)), colour);
+        const __m128i high =
+            _mm_add_epi16(divide255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest)), colour);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + x),
+                         _mm_and_si128(_mm_packus_epi16(low, high), colourMask));
+    }
+#endif
+    for (; x < count; ++x) destination[x] = blendPixel(destination[x], premultiplied, a);
+}
+
+// The area draws may reach: the clip rectangle inside the surface.
+SDL_Rect drawableArea() {
+    const GraphicsRuntime& g = graphics();
+    const SDL_Rect bounds{0, 0, g.width, g.height};
+    SDL_Rect area{0, 0, 0, 0};
+    SDL_IntersectRect(&g.state.clip, &bounds, &area);
+    return area;
+}
+
+Uint32* surfaceRow(int y) {
+    SDL_Surface& surface = *graphics().backSurface;
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
+                                     static_cast<size_t>(y) * surface.pitch);
+}
+
+// A colour as its channels times the opacity (c * a / 255), and the opacity.
+struct ShapeColour {
+    Uint32 premultiplied;
+    unsigned alpha;
+};
+
+ShapeColour shapeColour(SDL_Color c, bool blended) {
+    const unsigned a = blended ? c.a : 255;
+    return ShapeColour{divide255(c.r * a) << 16 | divide255(c.g * a) << 8 | divide255(c.b * a),
+                       a};
+}
+
+}  // namespace
+
+bool surfaceDrawsPossible() {
+    const GraphicsRuntime& g = graphics();
+    return g.backSurface != nullptr && g.state.target == BackBufferTarget;
+}
+
+bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
+                   Modulation modulation, bool blended) {
+    if (!graphics().modulatedBlits || !image.readable || !surfaceDrawsPossible()) return false;
+    const SDL_Rect destination{x, y, part.w, part.h};
+    const SDL_Rect area = drawableArea();
+    SDL_Rect visible;
+    // Nothing lands: done.
+    if (!SDL_IntersectRect(&destination, &area, &visible)) return true;
+    const SDL_Rect from{part.x + visible.x - x, part.y + visible.y - y, visible.w, visible.h};
+    // The draws queued before this one land first.
+    SDL_RenderFlush(graphics().renderer);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(image.texture.get(), &from, &pixels, &pitch) != 0) return false;
+    for (int row = 0; row < visible.h; ++row) {
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                         static_cast<size_t>(row) * pitch);
+        modulateRow(in, surfaceRow(visible.y + row) + visible.x, visible.w, modulation, blended);
+    }
+    SDL_UnlockTexture(image.texture.get());
+    return true;
+}
+
+void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool blended) {
+    SDL_RenderFlush(graphics().renderer);
+    const SDL_Rect area = drawableArea();
+    const ShapeColour c = shapeColour(colour, blended);
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect visible;
+        if (!SDL_IntersectRect(&rects[i], &area, &visible)) continue;
+        for (int y = visible.y; y < visible.y + visible.h; ++y) {
+            Uint32* row = surfaceRow(y) + visible.x;
+            if (c.alpha == 255) {
+                std::fill(row, row + visible.w, c.premultiplied);
+            } else {
+                blendRow(row, visible.w, c.premultiplied, c.alpha);
+            }
+        }
+    }
+}
+
+void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour, bool blended) {
+    SDL_RenderFlush(graphics().renderer);
+    const SDL_Rect area = drawableArea();
+    const ShapeColour c = shapeColour(colour, blended);
+    for (int i = 0; i < count; ++i) {
+        if (!SDL_PointInRect(&points[i], &area)) continue;
+        Uint32& pixel = surfaceRow(points[i].y)[points[i].x];
+        pixel = c.alpha == 255 ? c.premultiplied : blendPixel(pixel, c.premultiplied, c.alpha);
+    }
+}
+
+bool texturesReadBack(SDL_Renderer* renderer) {
+    SDL_Texture* probe =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 2, 2);
+    if (probe == nullptr) return false;
+    const Uint32 written[4] = {0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0xC3D2E1F0u};
+    bool same = false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_UpdateTexture(probe, nullptr, written, 8) == 0 &&
+        SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0) {
+        const auto* bytes = static_cast<const Uint8*>(pixels);
+        same = reinterpret_cast<const Uint32*>(bytes)[1] == written[1] &&
+               reinterpret_cast<const Uint32*>(bytes + pitch)[0] == written[2];
+        SDL_UnlockTexture(probe);
+    }
+    SDL_DestroyTexture(probe);
+    return same;
+}
