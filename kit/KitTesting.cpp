@@ -62,6 +62,13 @@ bool readTestWindow(int& width, int& height, std::string& title) {
     return true;
 }
 
+std::string readTestRendererName() {
+    SDL_RendererInfo info;
+    SDL_Renderer* renderer = kitRuntime().renderer;
+    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0) return "";
+    return info.name;
+}
+
 void postTestWindowClose() { kitRuntime().windowClosed = true; }
 
 uint32_t readBackBufferPixel(int x, int y) {

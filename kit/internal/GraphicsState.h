@@ -98,11 +98,12 @@ bool readBackBufferPixels(std::vector<uint32_t>& pixels, int& width, int& height
 // Reads `rect` (inside the back buffer) as 0xAARRGGBB pixels into `pixels` (pitch rect.w).
 bool readBackBufferRect(const SDL_Rect& rect, uint32_t* pixels);
 
-// Presentation pacing, decided at start: from the display's refresh rate, and where that is
-// 60 Hz or unknown, from a few idle presents that show whether presents wait.
+// Presentation pacing, decided at start from the display's refresh rate, and where that is 60 Hz
+// or unknown, from the first frames, which show whether presents wait.
 void resetFramePacing();
 // Whether presentFrame holds 60 frames a second by a timer: on a display of another refresh rate
-// (0: unknown), or when the median interval between idle presents (ms) shows that they do not wait.
+// (0: unknown), or when the median time from a frame's start to its present's return (ms) shows
+// that presents do not wait.
 bool pacesByTimer(int refreshRate, double medianInterval);
 // Draws the overlay text onto the renderer's current target (the window).
 void drawOverlayText(SDL_Renderer* renderer, int scale);

@@ -29,6 +29,10 @@ void clearTestDateTime();
 // The kit window's size in pixels and its title; false when the kit has no window of its own.
 bool readTestWindow(int& width, int& height, std::string& title);
 
+// The name of the SDL renderer that shows the kit's frames ("software", "opengl", ...); "" when
+// the kit has none.
+std::string readTestRendererName();
+
 // Makes the next pumpMessages answer -1, as when the player closes the window.
 void postTestWindowClose();
 

@@ -81,4 +81,22 @@ TEST(WindowXvfbTest, RealWindowDrawsPacesAndHoldsItsClass) {
     ::unlink(path.c_str());
 }
 
+// Under Xvfb OpenGL can only draw on the processor (Mesa's llvmpipe): the kit draws with SDL's
+// software renderer instead, at a fraction of the processor time and memory.
+TEST(WindowXvfbTest, WithoutAGraphicsCardTheSoftwareRendererDraws) {
+    XvfbServer server;
+    if (!server.start()) GTEST_SKIP() << "no Xvfb";
+    std::string title = "renderer test " + std::to_string(::getpid());
+    std::string failure = runOnDisplay(server, [&]() -> std::string {
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ChangeWindowMode(1);
+        setWindowTitle(title.c_str());
+        CHECK_OR_RETURN(initKit() == 0);
+        const std::string renderer = readTestRendererName();
+        CHECK_OR_RETURN(shutdownKit() == 0);
+        return renderer == "software" ? "" : "renderer " + renderer;
+    });
+    EXPECT_EQ(failure, "");
+}
+
 }  // namespace
