@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "kit/internal/GraphicsState.h"
@@ -253,6 +254,12 @@ int copyBackSurface(const SDL_Rect& source, const ImageEntry& image, const SDL_R
         from = reinterpret_cast<const Uint8*>(converted.data());
         pitch = source.w * 4;
     }
+    if (image.copy && format == g.backSurface->format->format) {
+        ImagePixels& copy = *image.copy;
+        for (int row = 0; row < target.h; ++row)
+            std::memcpy(&copy.pixels[static_cast<size_t>(target.y + row) * copy.width + target.x],
+                        from + static_cast<size_t>(row) * pitch, static_cast<size_t>(target.w) * 4);
+    }
     return SDL_UpdateTexture(image.texture.get(), &target, from, pitch) == 0 ? 0 : -1;
 }
 
@@ -286,6 +293,12 @@ int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int tr
     // Reversed corners mirror the image.
     int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
     SDL_Rect destination{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+    const Modulation modulation = drawModulation();
+    if (modulation.alpha == 0) return 0;
+    if (flip == 0 && graphics().state.scaleFilter == 1 &&
+        stretchCopyLinear(*entry, destination, modulation,
+                          drawBlends(*entry, transparent, modulation)))
+        return 0;
     SDL_Texture* texture = prepareTexture(*entry, transparent);
     if (texture == nullptr) return 0;
     return copyStretched(texture, entry->rect, destination, static_cast<SDL_RendererFlip>(flip));

@@ -55,7 +55,7 @@ ImageHandle loadImageFile(const char* path, int) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return addImage(ImageEntry{ownTexture(texture), SDL_Rect{0, 0, image.width, image.height},
-                               false, false, readable});
+                               false, false, readable, nullptr});
 }
 
 ImageHandle deriveSubImage(int x, int y, int width, int height, ImageHandle source) {
@@ -88,8 +88,14 @@ ImageHandle createBlankImage(int width, int height, int transparent) {
     SDL_RenderClear(renderer);
     applyDrawTarget();
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return addImage(
-        ImageEntry{ownTexture(texture), SDL_Rect{0, 0, width, height}, true, !transparent, false});
+    ImageEntry image{ownTexture(texture), SDL_Rect{0, 0, width, height}, true, !transparent, false,
+                     nullptr};
+    // On the kit's own back surface, captures keep their pixels for the kit's own scaling.
+    if (!transparent && graphics().backSurface != nullptr)
+        image.copy = std::make_shared<ImagePixels>(
+            ImagePixels{width, height, std::vector<Uint32>(static_cast<size_t>(width) * height, 0),
+                        true});
+    return addImage(std::move(image));
 }
 
 int allowImageSplitting(int allowed) {

@@ -145,6 +145,8 @@ int selectDrawTarget(ImageHandle target) {
     if (target != BackBufferTarget) {
         const ImageEntry* entry = findImage(target);
         if (entry == nullptr || !entry->drawable) return -1;
+        // Draws into it leave its kept pixels behind.
+        if (entry->copy) entry->copy->current = false;
     }
     DrawingState& state = graphics().state;
     state.target = target;

@@ -8,8 +8,12 @@
 //     blended: d = c' * a' / 255 + (255 - a') * d / 255; copied: d = c'.
 //   rectangle or point of colour c and opacity a: blended d = d * (255 - a) / 255 + c * a / 255;
 //     opaque: d = c.
+// A scaled capture of the screen (the zoom between screens) is scaled as SDL's linear scaler
+// scales, but only where it lands, and blended in the same pass.
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "kit/internal/GraphicsState.h"
 
@@ -145,6 +149,65 @@ ShapeColour shapeColour(SDL_Color c, bool blended) {
                        a};
 }
 
+// One axis of a linear scaling, in 16.16 fixed point: the source position of destination pixel i
+// is start + i * step; the first `leadingPad` pixels take the first source pixel, the last
+// `trailingPad` the last one. Rounded as SDL's linear scaler rounds.
+struct ScaleAxis {
+    int64_t start = 0;
+    int32_t step = 0;
+    int leadingPad = 0;
+    int trailingPad = 0;
+};
+
+ScaleAxis scaleAxis(int sourceCount, int destinationCount) {
+    ScaleAxis axis;
+    axis.step = static_cast<int32_t>((static_cast<uint32_t>(sourceCount) << 16) / destinationCount);
+    // The first destination pixel's centre in source coordinates, less half a pixel.
+    axis.start = ((static_cast<int64_t>(axis.step) * 0x8000 + 0x8000) >> 16) - 0x8000;
+    int64_t position = axis.start;
+    for (int i = 0; i < destinationCount; ++i, position += axis.step) {
+        if (position < 0) {
+            ++axis.leadingPad;
+        } else if ((position >> 16) > sourceCount - 2) {
+            ++axis.trailingPad;
+        }
+    }
+    return axis;
+}
+
+// Source index and weight of the second sample (0..128) of destination pixel i on an axis.
+struct Sample {
+    int index;
+    int weight;
+};
+
+Sample sampleAt(const ScaleAxis& axis, int i, int destinationCount, int sourceCount) {
+    if (i < axis.leadingPad) return Sample{0, 0};
+    if (i >= destinationCount - axis.trailingPad) return Sample{sourceCount - 2, 128};
+    const int64_t position = axis.start + static_cast<int64_t>(i) * axis.step;
+    return Sample{static_cast<int>(position >> 16), static_cast<int>((position >> 9) & 127)};
+}
+
+// One destination row of the scaled image, colour channels only (alpha 255): the two source
+// rows weighed first (7-bit weights, kept whole), then neighbouring columns, truncated once.
+void scaleRow(const Uint32* upper, const Uint32* lower, int lowerWeight, const Sample* columns,
+              int count, Uint32* out) {
+    const int upperWeight = 128 - lowerWeight;
+    for (int x = 0; x < count; ++x) {
+        const int i = columns[x].index;
+        const int right = columns[x].weight, left = 128 - right;
+        Uint32 pixel = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>(upper[i] >> shift & 0xFF) * upperWeight +
+                          static_cast<int>(lower[i] >> shift & 0xFF) * lowerWeight;
+            const int b = static_cast<int>(upper[i + 1] >> shift & 0xFF) * upperWeight +
+                          static_cast<int>(lower[i + 1] >> shift & 0xFF) * lowerWeight;
+            pixel |= static_cast<Uint32>((a * left + b * right) >> 14) << shift;
+        }
+        out[x] = pixel;
+    }
+}
+
 }  // namespace
 
 bool surfaceDrawsPossible() {
@@ -172,6 +235,46 @@ bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
         modulateRow(in, surfaceRow(visible.y + row) + visible.x, visible.w, modulation, blended);
     }
     SDL_UnlockTexture(image.texture.get());
+    return true;
+}
+
+bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Modulation modulation,
+                       bool blended) {
+    if (!image.copy || !image.copy->current || !surfaceDrawsPossible()) return false;
+    const ImagePixels& copy = *image.copy;
+    const SDL_Rect& source = image.rect;
+    if (source.w < 2 || source.h < 2 || destination.w > 0xFFFF || destination.h > 0xFFFF)
+        return false;
+    const SDL_Rect area = drawableArea();
+    SDL_Rect visible;
+    if (!SDL_IntersectRect(&destination, &area, &visible)) return true;
+    SDL_RenderFlush(graphics().renderer);
+    const ScaleAxis across = scaleAxis(source.w, destination.w);
+    const ScaleAxis down = scaleAxis(source.h, destination.h);
+    std::vector<Sample> columns(static_cast<size_t>(visible.w));
+    for (int x = 0; x < visible.w; ++x)
+        columns[x] = sampleAt(across, visible.x - destination.x + x, destination.w, source.w);
+    std::vector<Uint32> row(static_cast<size_t>(visible.w));
+    for (int y = 0; y < visible.h; ++y) {
+        const int i = visible.y - destination.y + y;
+        // Rows past either end take the end row alone.
+        int index = 0, weight = 0;
+        if (i < down.leadingPad) {
+            index = 0;
+        } else if (i >= destination.h - down.trailingPad) {
+            index = source.h - 1;
+        } else {
+            const Sample s = sampleAt(down, i, destination.h, source.h);
+            index = s.index;
+            weight = s.weight;
+        }
+        const Uint32* upper = copy.pixels.data() +
+                              static_cast<size_t>(source.y + index) * copy.width + source.x;
+        const Uint32* lower = weight > 0 ? upper + copy.width : upper;
+        scaleRow(upper, lower, weight, columns.data(), visible.w, row.data());
+        modulateRow(row.data(), surfaceRow(visible.y + y) + visible.x, visible.w, modulation,
+                    blended);
+    }
     return true;
 }
 

@@ -9,6 +9,15 @@
 
 #include "kit/Graphics.h"
 
+// The pixels of an opaque image that the kit keeps beside its texture (the back surface's
+// captures), row by row; stale once the image has been a draw target.
+struct ImagePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<Uint32> pixels;
+    bool current = true;
+};
+
 // One image: a texture (shared by derived views) and its rectangle in it.
 struct ImageEntry {
     std::shared_ptr<SDL_Texture> texture;
@@ -16,6 +25,7 @@ struct ImageEntry {
     bool drawable = false;  // made by createBlankImage: may be a draw target
     bool opaque = false;    // a texture without an alpha channel
     bool readable = false;  // a streaming texture whose pixels the kit reads (blitModulated)
+    std::shared_ptr<ImagePixels> copy;  // where kept, the texture's pixels (shared by views)
 };
 
 // A colour and opacity multiplied into a draw, each 0..255.
@@ -87,6 +97,11 @@ bool surfaceDrawsPossible();
 // blended (or copied). False (nothing drawn) where it does not apply: the caller draws through SDL.
 bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
                    Modulation modulation, bool blended);
+// The image's kept pixels (ImageEntry::copy) scaled onto `destination` with linear filtering as
+// SDL scales them, with the modulation multiplied in, blended (or copied); only the part that
+// lands is computed. False (nothing drawn) where it does not apply.
+bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Modulation modulation,
+                       bool blended);
 // Rectangles and points of one colour: with `blended`, of the colour's opacity; else opaque.
 void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool blended);
 void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour, bool blended);
