@@ -188,23 +188,68 @@ Sample sampleAt(const ScaleAxis& axis, int i, int destinationCount, int sourceCo
     return Sample{static_cast<int>(position >> 16), static_cast<int>((position >> 9) & 127)};
 }
 
-// One destination row of the scaled image, colour channels only (alpha 255): the two source
-// rows weighed first (7-bit weights, kept whole), then neighbouring columns, truncated once.
+// One destination row of the scaled image, alpha 255: the two source rows weighed first (7-bit
+// weights, kept whole), then neighbouring columns, truncated once. `weighed` holds room for the
+// weighed source row.
 void scaleRow(const Uint32* upper, const Uint32* lower, int lowerWeight, const Sample* columns,
-              int count, Uint32* out) {
+              int count, Uint32* out, std::vector<uint64_t>& weighed) {
     const int upperWeight = 128 - lowerWeight;
-    for (int x = 0; x < count; ++x) {
-        const int i = columns[x].index;
-        const int right = columns[x].weight, left = 128 - right;
-        Uint32 pixel = 0xFF000000u;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int a = static_cast<int>(upper[i] >> shift & 0xFF) * upperWeight +
-                          static_cast<int>(lower[i] >> shift & 0xFF) * lowerWeight;
-            const int b = static_cast<int>(upper[i + 1] >> shift & 0xFF) * upperWeight +
-                          static_cast<int>(lower[i + 1] >> shift & 0xFF) * lowerWeight;
-            pixel |= static_cast<Uint32>((a * left + b * right) >> 14) << shift;
+    const int first = columns[0].index, last = columns[count - 1].index + 1;
+    // Four channels of 16 bits a source column, from `first` on.
+    weighed.resize(static_cast<size_t>(last - first + 2));
+    uint64_t* v = weighed.data();
+    int k = first;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i up = _mm_set1_epi16(static_cast<short>(upperWeight));
+    const __m128i low = _mm_set1_epi16(static_cast<short>(lowerWeight));
+    for (; k + 2 <= last + 1; k += 2) {
+        const __m128i a = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + k)), zero);
+        const __m128i b = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + k)), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(v + (k - first)),
+                         _mm_add_epi16(_mm_mullo_epi16(a, up), _mm_mullo_epi16(b, low)));
+    }
+#endif
+    for (; k <= last; ++k) {
+        uint64_t lanes = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint64_t lane = (upper[k] >> shift & 0xFF) * upperWeight +
+                                  (lower[k] >> shift & 0xFF) * lowerWeight;
+            lanes |= lane << (shift * 2);
         }
-        out[x] = pixel;
+        v[k - first] = lanes;
+    }
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto pixel = [&](int at) {
+        const int right = columns[at].weight;
+        const __m128i pair =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + (columns[at].index - first)));
+        // Left and right column side by side in each channel, times their weights.
+        const __m128i sides = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
+        const __m128i weights = _mm_set1_epi32((right << 16) | (128 - right));
+        return _mm_srli_epi32(_mm_madd_epi16(sides, weights), 14);
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i two = _mm_packs_epi32(pixel(x), pixel(x + 1));
+        const __m128i four = _mm_packs_epi32(pixel(x + 2), pixel(x + 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_packus_epi16(two, four), opaque));
+    }
+#endif
+    for (; x < count; ++x) {
+        const uint64_t left = v[columns[x].index - first], right = v[columns[x].index - first + 1];
+        const int w = columns[x].weight;
+        Uint32 p = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>(left >> (shift * 2) & 0xFFFF);
+            const int b = static_cast<int>(right >> (shift * 2) & 0xFFFF);
+            p |= static_cast<Uint32>((a * (128 - w) + b * w) >> 14) << shift;
+        }
+        out[x] = p;
     }
 }
 
@@ -255,6 +300,7 @@ bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Mod
     for (int x = 0; x < visible.w; ++x)
         columns[x] = sampleAt(across, visible.x - destination.x + x, destination.w, source.w);
     std::vector<Uint32> row(static_cast<size_t>(visible.w));
+    std::vector<uint64_t> weighed;
     for (int y = 0; y < visible.h; ++y) {
         const int i = visible.y - destination.y + y;
         // Rows past either end take the end row alone.
@@ -271,7 +317,7 @@ bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Mod
         const Uint32* upper = copy.pixels.data() +
                               static_cast<size_t>(source.y + index) * copy.width + source.x;
         const Uint32* lower = weight > 0 ? upper + copy.width : upper;
-        scaleRow(upper, lower, weight, columns.data(), visible.w, row.data());
+        scaleRow(upper, lower, weight, columns.data(), visible.w, row.data(), weighed);
         modulateRow(row.data(), surfaceRow(visible.y + y) + visible.x, visible.w, modulation,
                     blended);
     }
