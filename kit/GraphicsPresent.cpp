@@ -119,7 +119,9 @@ int presentFrame() {
     SDL_Texture* shownTexture = g.backBuffer;
     if (g.backSurface != nullptr) {
         SDL_RenderFlush(g.renderer);
-        SDL_UpdateTexture(g.presentTexture, nullptr, g.backSurface->pixels, g.backSurface->pitch);
+        if (!g.presentShared)
+            SDL_UpdateTexture(g.presentTexture, nullptr, g.backSurface->pixels,
+                              g.backSurface->pitch);
         shownTexture = g.presentTexture;
     }
     SDL_SetRenderTarget(renderer, nullptr);

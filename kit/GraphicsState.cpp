@@ -37,14 +37,29 @@ bool createBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
         SDL_SetTextureBlendMode(g.backBuffer, SDL_BLENDMODE_NONE);
         return true;
     }
-    // The same software renderer, drawing into a surface of the kit's own (zero-filled: black).
-    g.backSurface = SDL_CreateRGBSurfaceWithFormat(0, g.width, g.height, 32, backBufferFormat);
-    if (g.backSurface == nullptr) return false;
-    g.renderer = SDL_CreateSoftwareRenderer(g.backSurface);
+    // The same software renderer, drawing into a surface of the kit's own. A software renderer
+    // keeps a streaming texture's pixels in place (zero-filled: black): where they stay put,
+    // they are the surface, and a frame is shown without copying it first.
     g.presentTexture = SDL_CreateTexture(windowRenderer, backBufferFormat,
                                          SDL_TEXTUREACCESS_STREAMING, g.width, g.height);
-    if (g.renderer == nullptr || g.presentTexture == nullptr) return false;
+    if (g.presentTexture == nullptr) return false;
     SDL_SetTextureBlendMode(g.presentTexture, SDL_BLENDMODE_NONE);
+    void* pixels = nullptr;
+    void* again = nullptr;
+    int pitch = 0, pitchAgain = 0;
+    if (SDL_LockTexture(g.presentTexture, nullptr, &pixels, &pitch) == 0) {
+        SDL_UnlockTexture(g.presentTexture);
+        if (SDL_LockTexture(g.presentTexture, nullptr, &again, &pitchAgain) == 0)
+            SDL_UnlockTexture(g.presentTexture);
+    }
+    g.presentShared = pixels != nullptr && pixels == again && pitch == pitchAgain;
+    g.backSurface = g.presentShared ? SDL_CreateRGBSurfaceWithFormatFrom(
+                                          pixels, g.width, g.height, 32, pitch, backBufferFormat)
+                                    : SDL_CreateRGBSurfaceWithFormat(0, g.width, g.height, 32,
+                                                                     backBufferFormat);
+    if (g.backSurface == nullptr) return false;
+    g.renderer = SDL_CreateSoftwareRenderer(g.backSurface);
+    if (g.renderer == nullptr) return false;
     g.modulatedBlits = texturesReadBack(g.renderer);
     return true;
 }
@@ -74,8 +89,8 @@ void endGraphics() {
     GraphicsRuntime& g = graphics();
     // Textures first: each belongs to its renderer.
     g.images.clear();
-    for (SDL_Texture** scratch : {&g.stretchScratch, &g.outsideScratch[0], &g.outsideScratch[1],
-                                  &g.backBuffer, &g.presentTexture}) {
+    for (SDL_Texture** scratch :
+         {&g.stretchScratch, &g.outsideScratch[0], &g.outsideScratch[1], &g.backBuffer}) {
         if (*scratch != nullptr) SDL_DestroyTexture(*scratch);
         *scratch = nullptr;
     }
@@ -84,6 +99,9 @@ void endGraphics() {
         SDL_FreeSurface(g.backSurface);
         g.backSurface = nullptr;
     }
+    // Last: the back surface may have been its pixels.
+    if (g.presentTexture != nullptr) SDL_DestroyTexture(g.presentTexture);
+    g.presentTexture = nullptr;
     g.renderer = nullptr;
     g.overlayText.clear();
     ready = false;

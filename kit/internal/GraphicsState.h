@@ -53,6 +53,8 @@ struct GraphicsRuntime {
     SDL_Texture* backBuffer = nullptr;
     SDL_Surface* backSurface = nullptr;
     SDL_Texture* presentTexture = nullptr;
+    // The back surface's pixels are presentTexture's own.
+    bool presentShared = false;
     int width = 640;
     int height = 480;
     std::vector<ImageEntry> images;
