@@ -27,11 +27,7 @@ Modulation drawModulation() {
 }
 
 // Whether an image draw blends (the image's own transparency, or BlendAlpha's opacity).
-bool drawBlends(const ImageEntry& image, int transparent, Modulation modulation) {
-    const bool alpha = graphics().state.blendMode == BlendAlpha;
-    // An image without an alpha channel is opaque: at full opacity blending changes nothing.
-    return (transparent || alpha) && !(image.opaque && modulation.alpha == 255);
-}
+bool drawBlends(int transparent) { return transparent || graphics().state.blendMode == BlendAlpha; }
 
 // Sets the texture's modulation, blending and filter from the drawing state; null when the draw
 // leaves every pixel as it is (no opacity).
@@ -39,7 +35,7 @@ SDL_Texture* prepareTexture(const ImageEntry& image, int transparent) {
     const DrawingState& state = graphics().state;
     const Modulation modulation = drawModulation();
     if (modulation.alpha == 0) return nullptr;
-    const bool blended = drawBlends(image, transparent, modulation);
+    const bool blended = drawBlends(transparent);
     SDL_Texture* texture = image.texture.get();
     SDL_SetTextureColorMod(texture, modulation.red, modulation.green, modulation.blue);
     SDL_SetTextureAlphaMod(texture, modulation.alpha);
@@ -60,7 +56,7 @@ int copyPart(const ImageEntry& image, const SDL_Rect& part, int x, int y, int tr
     const Modulation modulation = drawModulation();
     if (modulation.alpha == 0) return 0;
     if (!mirror && !modulation.none() &&
-        blitModulated(image, part, x, y, modulation, drawBlends(image, transparent, modulation)))
+        blitModulated(image, part, x, y, modulation, drawBlends(transparent)))
         return 0;
     SDL_Texture* texture = prepareTexture(image, transparent);
     const SDL_Rect destination{x, y, part.w, part.h};
@@ -99,13 +95,9 @@ SDL_Texture* stretchScratch(int width, int height) {
     return g.stretchScratch;
 }
 
-// A target texture of the source's pixel format at least as large as a draw that reaches past its
-// target; null on failure.
-SDL_Texture* outsideScratch(SDL_Texture* source, int width, int height) {
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-    SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
-    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(format);
-    SDL_Texture*& scratch = graphics().outsideScratch[alpha ? 1 : 0];
+// A target texture at least as large as a draw that reaches past its target; null on failure.
+SDL_Texture* outsideScratch(int width, int height) {
+    SDL_Texture*& scratch = graphics().outsideScratch;
     int w = 0, h = 0;
     if (scratch != nullptr &&
         (SDL_QueryTexture(scratch, nullptr, nullptr, &w, &h) != 0 || w < width || h < height)) {
@@ -115,19 +107,17 @@ SDL_Texture* outsideScratch(SDL_Texture* source, int width, int height) {
         height = std::max(height, h);
     }
     if (scratch == nullptr)
-        scratch = SDL_CreateTexture(renderer(),
-                                    alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_TARGET, width, height);
+        scratch = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width, height);
     return scratch;
 }
 
 // A scaled draw that reaches past its target, made as SDL's software renderer makes it (the whole
 // scaled image first, without blending or modulation, then its part on the target with them),
-// but on a kept scratch texture instead of a fresh one each time, and in the source's own pixel
-// format, so that an opaque source is blended on SDL's fast path.
+// but on a kept scratch texture instead of a fresh one each time.
 int copyStretchedOutside(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& destination,
                          const SDL_Rect& visible) {
-    SDL_Texture* scratch = outsideScratch(texture, destination.w, destination.h);
+    SDL_Texture* scratch = outsideScratch(destination.w, destination.h);
     if (scratch == nullptr) return -1;
     SDL_Renderer* r = renderer();
     SDL_BlendMode blending;
@@ -229,8 +219,7 @@ int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
         }
     }
     if (surfaceDrawsPossible()) {
-        drawPointsOnSurface(points.data(), count, colour,
-                            graphics().state.blendMode == BlendAlpha);
+        drawPointsOnSurface(points.data(), count, colour, graphics().state.blendMode == BlendAlpha);
         return 0;
     }
     return SDL_RenderDrawPoints(renderer(), points.data(), count) == 0 ? 0 : -1;
@@ -254,7 +243,7 @@ int copyBackSurface(const SDL_Rect& source, const ImageEntry& image, const SDL_R
         from = reinterpret_cast<const Uint8*>(converted.data());
         pitch = source.w * 4;
     }
-    if (image.copy && format == g.backSurface->format->format) {
+    if (image.copy) {
         ImagePixels& copy = *image.copy;
         for (int row = 0; row < target.h; ++row)
             std::memcpy(&copy.pixels[static_cast<size_t>(target.y + row) * copy.width + target.x],
@@ -296,8 +285,7 @@ int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int tr
     const Modulation modulation = drawModulation();
     if (modulation.alpha == 0) return 0;
     if (flip == 0 && graphics().state.scaleFilter == 1 &&
-        stretchCopyLinear(*entry, destination, modulation,
-                          drawBlends(*entry, transparent, modulation)))
+        stretchCopyLinear(*entry, destination, modulation, drawBlends(transparent)))
         return 0;
     SDL_Texture* texture = prepareTexture(*entry, transparent);
     if (texture == nullptr) return 0;
@@ -315,9 +303,9 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
     constexpr double degreesPerRadian = 180.0 / 3.141592653589793;
     SDL_Texture* texture = prepareTexture(*entry, transparent);
     if (texture == nullptr) return 0;
-    int result = SDL_RenderCopyExF(renderer(), texture, &entry->rect, &destination,
-                                   angle * degreesPerRadian, nullptr,
-                                   mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    int result =
+        SDL_RenderCopyExF(renderer(), texture, &entry->rect, &destination, angle * degreesPerRadian,
+                          nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     return result == 0 ? 0 : -1;
 }
 

@@ -43,10 +43,10 @@ ImageHandle loadImageFile(const char* path, int) {
     // The kit blends modulated draws itself from the image's pixels, which a streaming texture
     // gives back.
     const bool readable = graphics().modulatedBlits;
-    SDL_Texture* texture = SDL_CreateTexture(
-        graphics().renderer, SDL_PIXELFORMAT_ARGB8888,
-        readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, image.width,
-        image.height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(graphics().renderer, SDL_PIXELFORMAT_ARGB8888,
+                          readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          image.width, image.height);
     if (texture == nullptr ||
         SDL_UpdateTexture(texture, nullptr, image.pixels.get(), image.width * 4) != 0) {
         logImageError(path, SDL_GetError());
@@ -55,7 +55,7 @@ ImageHandle loadImageFile(const char* path, int) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return addImage(ImageEntry{ownTexture(texture), SDL_Rect{0, 0, image.width, image.height},
-                               false, false, readable, nullptr});
+                               false, readable, nullptr});
 }
 
 ImageHandle deriveSubImage(int x, int y, int width, int height, ImageHandle source) {
@@ -76,11 +76,8 @@ ImageHandle createBlankImage(int width, int height, int transparent) {
         height > maxImageSide)
         return -1;
     SDL_Renderer* renderer = graphics().renderer;
-    // An opaque image needs no alpha channel; without one, SDL blends it with a fixed opacity on
-    // its fast paths.
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, transparent ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
-                          SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, width, height);
     if (texture == nullptr) return -1;
     SDL_SetRenderTarget(renderer, texture);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, transparent ? 0 : 255);
@@ -88,13 +85,11 @@ ImageHandle createBlankImage(int width, int height, int transparent) {
     SDL_RenderClear(renderer);
     applyDrawTarget();
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    ImageEntry image{ownTexture(texture), SDL_Rect{0, 0, width, height}, true, !transparent, false,
-                     nullptr};
+    ImageEntry image{ownTexture(texture), SDL_Rect{0, 0, width, height}, true, false, nullptr};
     // On the kit's own back surface, captures keep their pixels for the kit's own scaling.
     if (!transparent && graphics().backSurface != nullptr)
-        image.copy = std::make_shared<ImagePixels>(
-            ImagePixels{width, height, std::vector<Uint32>(static_cast<size_t>(width) * height, 0),
-                        true});
+        image.copy = std::make_shared<ImagePixels>(ImagePixels{
+            width, height, std::vector<Uint32>(static_cast<size_t>(width) * height, 0), true});
     return addImage(std::move(image));
 }
 

@@ -58,8 +58,7 @@ void calibrateOnFrame(Clock::time_point now) {
     if (pacing.measured == calibrationFrames) {
         std::sort(pacing.intervals.begin(), pacing.intervals.end());
         pacing.calibrating = false;
-        pacing.byTimer =
-            pacesByTimer(pacing.refreshRate, pacing.intervals[calibrationFrames / 2]);
+        pacing.byTimer = pacesByTimer(pacing.refreshRate, pacing.intervals[calibrationFrames / 2]);
         pacing.deadline = now;
         return;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 bool ready = false;
@@ -30,8 +29,8 @@ constexpr Uint32 backBufferFormat = SDL_PIXELFORMAT_RGB888;
 bool createBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
     if (!isSoftware(windowRenderer)) {
         g.renderer = windowRenderer;
-        g.backBuffer = SDL_CreateTexture(windowRenderer, backBufferFormat,
-                                         SDL_TEXTUREACCESS_TARGET, g.width, g.height);
+        g.backBuffer = SDL_CreateTexture(windowRenderer, backBufferFormat, SDL_TEXTUREACCESS_TARGET,
+                                         g.width, g.height);
         if (g.backBuffer == nullptr) return false;
         // Read only by opaque copies (presentation and screen captures).
         SDL_SetTextureBlendMode(g.backBuffer, SDL_BLENDMODE_NONE);
@@ -89,8 +88,7 @@ void endGraphics() {
     GraphicsRuntime& g = graphics();
     // Textures first: each belongs to its renderer.
     g.images.clear();
-    for (SDL_Texture** scratch :
-         {&g.stretchScratch, &g.outsideScratch[0], &g.outsideScratch[1], &g.backBuffer}) {
+    for (SDL_Texture** scratch : {&g.stretchScratch, &g.outsideScratch, &g.backBuffer}) {
         if (*scratch != nullptr) SDL_DestroyTexture(*scratch);
         *scratch = nullptr;
     }

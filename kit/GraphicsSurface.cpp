@@ -44,8 +44,9 @@ inline Uint32 modulatePixel(Uint32 source, Uint32 destination, const Modulation&
 inline Uint32 blendPixel(Uint32 destination, Uint32 premultiplied, unsigned a) {
     Uint32 out = 0;
     for (int shift : {16, 8, 0})
-        out |= (divide255((destination >> shift & 0xFF) * (255 - a)) + (premultiplied >> shift & 0xFF))
-               << shift;
+        out |=
+            (divide255((destination >> shift & 0xFF) * (255 - a)) + (premultiplied >> shift & 0xFF))
+            << shift;
     return out;
 }
 
@@ -85,8 +86,8 @@ void modulateRow(const Uint32* source, Uint32* destination, int count, const Mod
         // Four fully transparent pixels leave the destination as it is.
         if (blended && _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;
         __m128i low, high;
-        if (opaqueCopies && (!blended || _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) ==
-                                             0xFFFF)) {
+        if (opaqueCopies &&
+            (!blended || _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF)) {
             low = modulateTwo(_mm_unpacklo_epi8(s, zero), zero, levels, false);
             high = modulateTwo(_mm_unpackhi_epi8(s, zero), zero, levels, false);
         } else {
@@ -145,8 +146,7 @@ struct ShapeColour {
 
 ShapeColour shapeColour(SDL_Color c, bool blended) {
     const unsigned a = blended ? c.a : 255;
-    return ShapeColour{divide255(c.r * a) << 16 | divide255(c.g * a) << 8 | divide255(c.b * a),
-                       a};
+    return ShapeColour{divide255(c.r * a) << 16 | divide255(c.g * a) << 8 | divide255(c.b * a), a};
 }
 
 // One axis of a linear scaling, in 16.16 fixed point: the source position of destination pixel i
@@ -204,10 +204,10 @@ void scaleRow(const Uint32* upper, const Uint32* lower, int lowerWeight, const S
     const __m128i up = _mm_set1_epi16(static_cast<short>(upperWeight));
     const __m128i low = _mm_set1_epi16(static_cast<short>(lowerWeight));
     for (; k + 2 <= last + 1; k += 2) {
-        const __m128i a = _mm_unpacklo_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + k)), zero);
-        const __m128i b = _mm_unpacklo_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + k)), zero);
+        const __m128i a =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + k)), zero);
+        const __m128i b =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + k)), zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(v + (k - first)),
                          _mm_add_epi16(_mm_mullo_epi16(a, up), _mm_mullo_epi16(b, low)));
     }
@@ -215,8 +215,8 @@ void scaleRow(const Uint32* upper, const Uint32* lower, int lowerWeight, const S
     for (; k <= last; ++k) {
         uint64_t lanes = 0;
         for (int shift = 0; shift < 32; shift += 8) {
-            const uint64_t lane = (upper[k] >> shift & 0xFF) * upperWeight +
-                                  (lower[k] >> shift & 0xFF) * lowerWeight;
+            const uint64_t lane =
+                (upper[k] >> shift & 0xFF) * upperWeight + (lower[k] >> shift & 0xFF) * lowerWeight;
             lanes |= lane << (shift * 2);
         }
         v[k - first] = lanes;
@@ -314,8 +314,8 @@ bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Mod
             index = s.index;
             weight = s.weight;
         }
-        const Uint32* upper = copy.pixels.data() +
-                              static_cast<size_t>(source.y + index) * copy.width + source.x;
+        const Uint32* upper =
+            copy.pixels.data() + static_cast<size_t>(source.y + index) * copy.width + source.x;
         const Uint32* lower = weight > 0 ? upper + copy.width : upper;
         scaleRow(upper, lower, weight, columns.data(), visible.w, row.data(), weighed);
         modulateRow(row.data(), surfaceRow(visible.y + y) + visible.x, visible.w, modulation,

@@ -23,7 +23,6 @@ struct ImageEntry {
     std::shared_ptr<SDL_Texture> texture;
     SDL_Rect rect{};
     bool drawable = false;  // made by createBlankImage: may be a draw target
-    bool opaque = false;    // a texture without an alpha channel
     bool readable = false;  // a streaming texture whose pixels the kit reads (blitModulated)
     std::shared_ptr<ImagePixels> copy;  // where kept, the texture's pixels (shared by views)
 };
@@ -63,9 +62,9 @@ struct GraphicsRuntime {
     bool splittingAllowed = true;
     // Where a stretched draw that the clip cuts is made whole first (the size of its target).
     SDL_Texture* stretchScratch = nullptr;
-    // Where a stretched draw that reaches past its target is made whole first, by pixel format
-    // of its source (without and with an alpha channel); never smaller than the largest such draw.
-    SDL_Texture* outsideScratch[2] = {nullptr, nullptr};
+    // Where a stretched draw that reaches past its target is made whole first; never smaller
+    // than the largest such draw.
+    SDL_Texture* outsideScratch = nullptr;
     // Loaded images are readable and modulated draws onto the back buffer go through
     // blitModulated.
     bool modulatedBlits = false;
