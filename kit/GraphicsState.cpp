@@ -26,19 +26,21 @@ bool isSoftware(SDL_Renderer* renderer) {
 // translucent draw, and a capture that copied it would lose colour when drawn back.
 constexpr Uint32 backBufferFormat = SDL_PIXELFORMAT_RGB888;
 
-bool createBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
-    if (!isSoftware(windowRenderer)) {
-        g.renderer = windowRenderer;
-        g.backBuffer = SDL_CreateTexture(windowRenderer, backBufferFormat, SDL_TEXTUREACCESS_TARGET,
-                                         g.width, g.height);
-        if (g.backBuffer == nullptr) return false;
-        // Read only by opaque copies (presentation and screen captures).
-        SDL_SetTextureBlendMode(g.backBuffer, SDL_BLENDMODE_NONE);
-        return true;
-    }
-    // The same software renderer, drawing into a surface of the kit's own. A software renderer
-    // keeps a streaming texture's pixels in place (zero-filled: black): where they stay put,
-    // they are the surface, and a frame is shown without copying it first.
+// The back buffer as a render target of the window's renderer.
+bool createTargetBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
+    g.renderer = windowRenderer;
+    g.backBuffer = SDL_CreateTexture(windowRenderer, backBufferFormat, SDL_TEXTUREACCESS_TARGET,
+                                     g.width, g.height);
+    if (g.backBuffer == nullptr) return false;
+    // Read only by opaque copies (presentation and screen captures).
+    SDL_SetTextureBlendMode(g.backBuffer, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+// The back buffer as a surface of the kit's own, drawn by the same software renderer. A software
+// renderer keeps a streaming texture's pixels in place (zero-filled: black): where they stay put,
+// they are the surface, and a frame is shown without copying it first.
+bool createSurfaceBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
     g.presentTexture = SDL_CreateTexture(windowRenderer, backBufferFormat,
                                          SDL_TEXTUREACCESS_STREAMING, g.width, g.height);
     if (g.presentTexture == nullptr) return false;
@@ -67,11 +69,21 @@ bool createBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
 
 bool startGraphics(SDL_Renderer* windowRenderer, int width, int height) {
     GraphicsRuntime& g = graphics();
-    g = GraphicsRuntime{};
-    g.width = width;
-    g.height = height;
-    g.state.clip = SDL_Rect{0, 0, width, height};
-    if (!createBackBuffer(g, windowRenderer)) {
+    auto fresh = [&] {
+        g = GraphicsRuntime{};
+        g.width = width;
+        g.height = height;
+        g.state.clip = SDL_Rect{0, 0, width, height};
+    };
+    fresh();
+    bool created = isSoftware(windowRenderer) && createSurfaceBackBuffer(g, windowRenderer);
+    if (!created) {
+        // The window renderer's own render target serves too, without the kit's own draws.
+        endGraphics();
+        fresh();
+        created = createTargetBackBuffer(g, windowRenderer);
+    }
+    if (!created) {
         endGraphics();
         return false;
     }
