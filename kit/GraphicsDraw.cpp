@@ -1,12 +1,13 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "kit/internal/GraphicsState.h"
-#include "kit/internal/KitState.h"
 
 namespace {
 
-SDL_Renderer* renderer() { return kitRuntime().renderer; }
+SDL_Renderer* renderer() { return graphics().renderer; }
 
 // False when nothing can land: no graphics, or an empty clip rectangle (which SDL would take as no
 // clip).
@@ -16,16 +17,29 @@ bool drawingPossible() {
     return clip.w > 0 && clip.h > 0;
 }
 
-// Sets the texture's modulation, blending and filter from the drawing state.
-SDL_Texture* prepareTexture(const ImageEntry& image, int transparent) {
-    SDL_Texture* texture = image.texture.get();
+// The modulation of an image draw: the brightness, and the opacity with BlendAlpha.
+Modulation drawModulation() {
     const DrawingState& state = graphics().state;
-    bool alpha = state.blendMode == BlendAlpha;
-    SDL_SetTextureColorMod(texture, static_cast<Uint8>(state.red), static_cast<Uint8>(state.green),
-                           static_cast<Uint8>(state.blue));
-    SDL_SetTextureAlphaMod(texture, alpha ? static_cast<Uint8>(state.blendParameter) : 255);
-    SDL_SetTextureBlendMode(texture,
-                            (transparent || alpha) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    const bool alpha = state.blendMode == BlendAlpha;
+    return Modulation{static_cast<Uint8>(state.red), static_cast<Uint8>(state.green),
+                      static_cast<Uint8>(state.blue),
+                      static_cast<Uint8>(alpha ? state.blendParameter : 255)};
+}
+
+// Whether an image draw blends (the image's own transparency, or BlendAlpha's opacity).
+bool drawBlends(int transparent) { return transparent || graphics().state.blendMode == BlendAlpha; }
+
+// Sets the texture's modulation, blending and filter from the drawing state; null when the draw
+// leaves every pixel as it is (no opacity).
+SDL_Texture* prepareTexture(const ImageEntry& image, int transparent) {
+    const DrawingState& state = graphics().state;
+    const Modulation modulation = drawModulation();
+    if (modulation.alpha == 0) return nullptr;
+    const bool blended = drawBlends(transparent);
+    SDL_Texture* texture = image.texture.get();
+    SDL_SetTextureColorMod(texture, modulation.red, modulation.green, modulation.blue);
+    SDL_SetTextureAlphaMod(texture, modulation.alpha);
+    SDL_SetTextureBlendMode(texture, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_ScaleMode wanted = state.scaleFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     SDL_ScaleMode current;
     if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != wanted) {
@@ -34,6 +48,22 @@ SDL_Texture* prepareTexture(const ImageEntry& image, int transparent) {
         SDL_SetTextureScaleMode(texture, wanted);
     }
     return texture;
+}
+
+// An unscaled draw of `part` of the image at (x, y): blended by the kit where it can, else by SDL.
+int copyPart(const ImageEntry& image, const SDL_Rect& part, int x, int y, int transparent,
+             bool mirror) {
+    const Modulation modulation = drawModulation();
+    if (modulation.alpha == 0) return 0;
+    if (!mirror && !modulation.none() &&
+        blitModulated(image, part, x, y, modulation, drawBlends(transparent)))
+        return 0;
+    SDL_Texture* texture = prepareTexture(image, transparent);
+    const SDL_Rect destination{x, y, part.w, part.h};
+    int result = mirror ? SDL_RenderCopyEx(renderer(), texture, &part, &destination, 0.0, nullptr,
+                                           SDL_FLIP_HORIZONTAL)
+                        : SDL_RenderCopy(renderer(), texture, &part, &destination);
+    return result == 0 ? 0 : -1;
 }
 
 // Colour and blending for rectangles and lines: opaque with BlendNone, opacity a with BlendAlpha.
@@ -65,6 +95,55 @@ SDL_Texture* stretchScratch(int width, int height) {
     return g.stretchScratch;
 }
 
+// A target texture at least as large as a draw that reaches past its target; null on failure.
+SDL_Texture* outsideScratch(int width, int height) {
+    SDL_Texture*& scratch = graphics().outsideScratch;
+    int w = 0, h = 0;
+    if (scratch != nullptr &&
+        (SDL_QueryTexture(scratch, nullptr, nullptr, &w, &h) != 0 || w < width || h < height)) {
+        SDL_DestroyTexture(scratch);
+        scratch = nullptr;
+        width = std::max(width, w);
+        height = std::max(height, h);
+    }
+    if (scratch == nullptr)
+        scratch = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width, height);
+    return scratch;
+}
+
+// A scaled draw that reaches past its target, made as SDL's software renderer makes it (the whole
+// scaled image first, without blending or modulation, then its part on the target with them),
+// but on a kept scratch texture instead of a fresh one each time.
+int copyStretchedOutside(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& destination,
+                         const SDL_Rect& visible) {
+    SDL_Texture* scratch = outsideScratch(destination.w, destination.h);
+    if (scratch == nullptr) return -1;
+    SDL_Renderer* r = renderer();
+    SDL_BlendMode blending;
+    Uint8 opacity, red, green, blue;
+    SDL_GetTextureBlendMode(texture, &blending);
+    SDL_GetTextureAlphaMod(texture, &opacity);
+    SDL_GetTextureColorMod(texture, &red, &green, &blue);
+    SDL_SetRenderTarget(r, scratch);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    const SDL_Rect whole{0, 0, destination.w, destination.h};
+    int result = SDL_RenderCopy(r, texture, &source, &whole);
+    SDL_SetTextureBlendMode(texture, blending);
+    SDL_SetTextureAlphaMod(texture, opacity);
+    SDL_SetTextureColorMod(texture, red, green, blue);
+    applyDrawTarget();
+    if (result != 0) return -1;
+    SDL_SetTextureBlendMode(scratch, blending);
+    SDL_SetTextureAlphaMod(scratch, opacity);
+    SDL_SetTextureColorMod(scratch, red, green, blue);
+    const SDL_Rect part{visible.x - destination.x, visible.y - destination.y, visible.w, visible.h};
+    return SDL_RenderCopy(r, scratch, &part, &visible) == 0 ? 0 : -1;
+}
+
 // SDL cuts a scaled draw to the clip by scaling the source rectangle down to whole pixels, which
 // takes neighbouring source pixels or drops the draw. Where the clip cuts the destination, the
 // draw is made whole on a scratch texture of the target's size, and the visible part is copied
@@ -72,16 +151,20 @@ SDL_Texture* stretchScratch(int width, int height) {
 int copyStretched(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& destination,
                   SDL_RendererFlip flip) {
     const DrawingState& state = graphics().state;
-    SDL_Texture* target = textureOfTarget(state.target);
-    SDL_Rect bounds{0, 0, 0, 0};
-    SDL_QueryTexture(target, nullptr, nullptr, &bounds.w, &bounds.h);
+    SDL_Rect bounds{0, 0, graphics().width, graphics().height};
+    if (state.target != BackBufferTarget)
+        SDL_QueryTexture(textureOfTarget(state.target), nullptr, nullptr, &bounds.w, &bounds.h);
     SDL_Rect shown, visible;
     if (!SDL_IntersectRect(&destination, &bounds, &shown)) return 0;
     if (!SDL_IntersectRect(&shown, &state.clip, &visible)) return 0;
     SDL_Renderer* r = renderer();
-    if (SDL_RectEquals(&shown, &visible))
+    if (SDL_RectEquals(&shown, &visible)) {
+        if (!SDL_RectEquals(&shown, &destination) && flip == SDL_FLIP_NONE &&
+            graphics().backSurface != nullptr)
+            return copyStretchedOutside(texture, source, destination, visible);
         return SDL_RenderCopyEx(r, texture, &source, &destination, 0.0, nullptr, flip) == 0 ? 0
                                                                                             : -1;
+    }
 
     SDL_Texture* scratch = stretchScratch(bounds.w, bounds.h);
     if (scratch == nullptr) return -1;
@@ -106,15 +189,76 @@ int copyStretched(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& 
     return SDL_RenderCopy(r, scratch, &visible, &visible) == 0 ? 0 : -1;
 }
 
+// A one-pixel line as the points of SDL's window renderers: a renderer of the kit's own surface
+// draws lines by another method, which puts the pixels of lines reaching past the target
+// elsewhere. Bresenham's points from end to end, the last included; SDL's point drawing clips.
+int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
+    // Only a line far past any target is cut first, so that it cannot make millions of points.
+    constexpr int reach = 1 << 15;
+    if (std::max({std::abs(x1), std::abs(y1), std::abs(x2), std::abs(y2)}) > reach) {
+        SDL_Rect area{-reach, -reach, 2 * reach, 2 * reach};
+        if (!SDL_IntersectRectAndLine(&area, &x1, &y1, &x2, &y2)) return 0;
+    }
+    const int deltaX = std::abs(x2 - x1), deltaY = std::abs(y2 - y1);
+    const bool alongX = deltaX >= deltaY;
+    const int count = (alongX ? deltaX : deltaY) + 1;
+    const int minor = alongX ? deltaY : deltaX, major = alongX ? deltaX : deltaY;
+    int d = 2 * minor - major;
+    const int stepX = x1 > x2 ? -1 : 1, stepY = y1 > y2 ? -1 : 1;
+    std::vector<SDL_Point> points(static_cast<size_t>(count));
+    int x = x1, y = y1;
+    for (SDL_Point& point : points) {
+        point = SDL_Point{x, y};
+        if (d < 0) {
+            d += 2 * minor;
+            (alongX ? x : y) += alongX ? stepX : stepY;
+        } else {
+            d += 2 * (minor - major);
+            x += stepX;
+            y += stepY;
+        }
+    }
+    if (surfaceDrawsPossible()) {
+        drawPointsOnSurface(points.data(), count, colour, graphics().state.blendMode == BlendAlpha);
+        return 0;
+    }
+    return SDL_RenderDrawPoints(renderer(), points.data(), count) == 0 ? 0 : -1;
+}
+
+// GetDrawScreenGraph from the kit's own back surface: its pixels written into the image, opaque.
+int copyBackSurface(const SDL_Rect& source, const ImageEntry& image, const SDL_Rect& target) {
+    GraphicsRuntime& g = graphics();
+    SDL_RenderFlush(renderer());
+    const auto* from = static_cast<const Uint8*>(g.backSurface->pixels) +
+                       static_cast<size_t>(source.y) * g.backSurface->pitch + source.x * 4;
+    int pitch = g.backSurface->pitch;
+    std::vector<uint32_t> converted;
+    Uint32 format = SDL_PIXELFORMAT_RGB888;
+    SDL_QueryTexture(image.texture.get(), &format, nullptr, nullptr, nullptr);
+    if (format != g.backSurface->format->format) {
+        converted.resize(static_cast<size_t>(source.w) * source.h);
+        if (SDL_ConvertPixels(source.w, source.h, g.backSurface->format->format, from, pitch,
+                              format, converted.data(), source.w * 4) != 0)
+            return -1;
+        from = reinterpret_cast<const Uint8*>(converted.data());
+        pitch = source.w * 4;
+    }
+    if (image.copy) {
+        ImagePixels& copy = *image.copy;
+        for (int row = 0; row < target.h; ++row)
+            std::memcpy(&copy.pixels[static_cast<size_t>(target.y + row) * copy.width + target.x],
+                        from + static_cast<size_t>(row) * pitch, static_cast<size_t>(target.w) * 4);
+    }
+    return SDL_UpdateTexture(image.texture.get(), &target, from, pitch) == 0 ? 0 : -1;
+}
+
 }  // namespace
 
 int drawImage(int x, int y, ImageHandle image, int transparent) {
     const ImageEntry* entry = findImage(image);
     if (entry == nullptr) return -1;
     if (!drawingPossible()) return 0;
-    SDL_Rect destination{x, y, entry->rect.w, entry->rect.h};
-    SDL_Texture* texture = prepareTexture(*entry, transparent);
-    return SDL_RenderCopy(renderer(), texture, &entry->rect, &destination) == 0 ? 0 : -1;
+    return copyPart(*entry, entry->rect, x, y, transparent, false);
 }
 
 int drawImagePart(int dx, int dy, int sx, int sy, int width, int height, ImageHandle image,
@@ -126,14 +270,9 @@ int drawImagePart(int dx, int dy, int sx, int sy, int width, int height, ImageHa
     int left = std::max(sx, 0), top = std::max(sy, 0);
     int right = std::min(sx + width, entry->rect.w), bottom = std::min(sy + height, entry->rect.h);
     if (left >= right || top >= bottom) return 0;
-    SDL_Rect source{entry->rect.x + left, entry->rect.y + top, right - left, bottom - top};
+    SDL_Rect part{entry->rect.x + left, entry->rect.y + top, right - left, bottom - top};
     int offsetX = mirror ? (sx + width) - right : left - sx;
-    SDL_Rect destination{dx + offsetX, dy + (top - sy), source.w, source.h};
-    SDL_Texture* texture = prepareTexture(*entry, transparent);
-    int result = mirror ? SDL_RenderCopyEx(renderer(), texture, &source, &destination, 0.0, nullptr,
-                                           SDL_FLIP_HORIZONTAL)
-                        : SDL_RenderCopy(renderer(), texture, &source, &destination);
-    return result == 0 ? 0 : -1;
+    return copyPart(*entry, part, dx + offsetX, dy + (top - sy), transparent, mirror != 0);
 }
 
 int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int transparent) {
@@ -143,7 +282,13 @@ int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int tr
     // Reversed corners mirror the image.
     int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
     SDL_Rect destination{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+    const Modulation modulation = drawModulation();
+    if (modulation.alpha == 0) return 0;
+    if (flip == 0 && graphics().state.scaleFilter == 1 &&
+        stretchCopyLinear(*entry, destination, modulation, drawBlends(transparent)))
+        return 0;
     SDL_Texture* texture = prepareTexture(*entry, transparent);
+    if (texture == nullptr) return 0;
     return copyStretched(texture, entry->rect, destination, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -156,16 +301,21 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
     float height = static_cast<float>(entry->rect.h * scale);
     SDL_FRect destination{x - width / 2.0f, y - height / 2.0f, width, height};
     constexpr double degreesPerRadian = 180.0 / 3.141592653589793;
-    int result = SDL_RenderCopyExF(renderer(), prepareTexture(*entry, transparent), &entry->rect,
-                                   &destination, angle * degreesPerRadian, nullptr,
-                                   mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_Texture* texture = prepareTexture(*entry, transparent);
+    if (texture == nullptr) return 0;
+    int result =
+        SDL_RenderCopyExF(renderer(), texture, &entry->rect, &destination, angle * degreesPerRadian,
+                          nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     return result == 0 ? 0 : -1;
 }
 
 int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickness) {
     if (!drawingPossible()) return 0;
     SDL_Color c = prepareShapeColour(colour);
-    if (thickness <= 1) return SDL_RenderDrawLine(renderer(), x1, y1, x2, y2) == 0 ? 0 : -1;
+    if (thickness <= 1) {
+        if (graphics().backSurface != nullptr) return drawLinePoints(x1, y1, x2, y2, c);
+        return SDL_RenderDrawLine(renderer(), x1, y1, x2, y2) == 0 ? 0 : -1;
+    }
     // A thick line is a quad around the segment through the pixel centres.
     float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
     float dx = bx - ax, dy = by - ay;
@@ -195,9 +345,15 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     int top = std::min(y1, y2), bottom = std::max(y1, y2);
     int width = right - left, height = bottom - top;
     if (width <= 0 || height <= 0) return 0;
-    prepareShapeColour(colour);
+    const SDL_Color c = prepareShapeColour(colour);
+    const bool onSurface = surfaceDrawsPossible();
+    const bool blended = graphics().state.blendMode == BlendAlpha;
     if (fill) {
         SDL_Rect rect{left, top, width, height};
+        if (onSurface) {
+            fillRectsOnSurface(&rect, 1, c, blended);
+            return 0;
+        }
         return SDL_RenderFillRect(renderer(), &rect) == 0 ? 0 : -1;
     }
     // Four strips that never overlap, so a translucent outline is even at its corners.
@@ -208,6 +364,10 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     if (height > 2) {
         strips[count++] = SDL_Rect{left, top + 1, 1, height - 2};
         if (width > 1) strips[count++] = SDL_Rect{right - 1, top + 1, 1, height - 2};
+    }
+    if (onSurface) {
+        fillRectsOnSurface(strips, count, c, blended);
+        return 0;
     }
     return SDL_RenderFillRects(renderer(), strips, count) == 0 ? 0 : -1;
 }
@@ -223,6 +383,7 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, ImageHandle destination, 
     source.w = std::min(source.w, entry->rect.w);
     source.h = std::min(source.h, entry->rect.h);
     SDL_Rect target{source.x - x1, source.y - y1, source.w, source.h};
+    if (g.backSurface != nullptr) return copyBackSurface(source, *entry, target);
     SDL_Renderer* r = renderer();
     SDL_SetRenderTarget(r, entry->texture.get());
     SDL_RenderSetClipRect(r, nullptr);

@@ -5,7 +5,6 @@
 #include "kit/KitLog.h"
 #include "kit/internal/GraphicsState.h"
 #include "kit/internal/ImagePng.h"
-#include "kit/internal/KitState.h"
 #include "kit/internal/StreamFile.h"
 
 namespace {
@@ -43,8 +42,13 @@ ImageHandle loadImageFile(const char* path, int) {
         logImageError(path, error);
         return -1;
     }
-    SDL_Texture* texture = SDL_CreateTexture(kitRuntime().renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    // The kit blends modulated draws itself from the image's pixels, which a streaming texture
+    // gives back.
+    const bool readable = graphics().modulatedBlits;
+    SDL_Texture* texture =
+        SDL_CreateTexture(graphics().renderer, SDL_PIXELFORMAT_ARGB8888,
+                          readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          image.width, image.height);
     if (texture == nullptr ||
         SDL_UpdateTexture(texture, nullptr, image.pixels.get(), image.width * 4) != 0) {
         logImageError(path, SDL_GetError());
@@ -52,8 +56,8 @@ ImageHandle loadImageFile(const char* path, int) {
         return -1;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return addImage(
-        ImageEntry{ownTexture(texture), SDL_Rect{0, 0, image.width, image.height}, false});
+    return addImage(ImageEntry{ownTexture(texture), SDL_Rect{0, 0, image.width, image.height},
+                               false, readable, nullptr});
 }
 
 ImageHandle deriveSubImage(int x, int y, int width, int height, ImageHandle source) {
@@ -63,14 +67,17 @@ ImageHandle deriveSubImage(int x, int y, int width, int height, ImageHandle sour
     SDL_Rect wanted{parent->rect.x + x, parent->rect.y + y, width, height};
     SDL_Rect cut;
     if (!SDL_IntersectRect(&wanted, &parent->rect, &cut)) return -1;
-    return addImage(ImageEntry{parent->texture, cut, false});
+    ImageEntry view = *parent;
+    view.rect = cut;
+    view.drawable = false;
+    return addImage(std::move(view));
 }
 
 ImageHandle createBlankImage(int width, int height, int transparent) {
     if (!graphicsReady() || width <= 0 || height <= 0 || width > maxImageSide ||
         height > maxImageSide)
         return -1;
-    SDL_Renderer* renderer = kitRuntime().renderer;
+    SDL_Renderer* renderer = graphics().renderer;
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_TARGET, width, height);
     if (texture == nullptr) return -1;
@@ -80,7 +87,12 @@ ImageHandle createBlankImage(int width, int height, int transparent) {
     SDL_RenderClear(renderer);
     applyDrawTarget();
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return addImage(ImageEntry{ownTexture(texture), SDL_Rect{0, 0, width, height}, true});
+    ImageEntry image{ownTexture(texture), SDL_Rect{0, 0, width, height}, true, false, nullptr};
+    // On the kit's own back surface, captures keep their pixels for the kit's own scaling.
+    if (!transparent && graphics().backSurface != nullptr)
+        image.copy = std::make_shared<ImagePixels>(ImagePixels{
+            width, height, std::vector<Uint32>(static_cast<size_t>(width) * height, 0), true});
+    return addImage(std::move(image));
 }
 
 int allowImageSplitting(int allowed) {

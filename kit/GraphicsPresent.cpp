@@ -5,7 +5,6 @@
 
 #include "kit/internal/GraphicsState.h"
 #include "kit/internal/KitState.h"
-#include "kit/testing/FramePacing.h"
 
 namespace {
 
@@ -15,12 +14,19 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr double framePeriod = 1000.0 / 60.0;
 // Presents that come faster than this do not wait for a 60 Hz vertical blank.
 constexpr double vsyncEvidence = 14.0;
-// Presents made back to back at the start to learn whether they wait; a few
-// more than a driver may queue before it blocks.
-constexpr int calibrationPresents = 12;
+// The first frames tell whether the presents wait: a few more than a driver may queue before it
+// blocks.
+constexpr int calibrationFrames = 12;
 
 struct FramePacing {
     bool byTimer = false;
+    // Still learning from the first frames whether the presents wait.
+    bool calibrating = false;
+    int refreshRate = 0;
+    int measured = 0;
+    // From each frame's start to the return of its present, ms.
+    std::array<double, calibrationFrames> intervals{};
+    Clock::time_point frameStart{};
     Clock::time_point deadline{};
 };
 
@@ -39,33 +45,33 @@ int displayRefreshRate() {
     return mode.refresh_rate;
 }
 
-// The median interval of presents made back to back with nothing else to do, so
-// that a slow frame is never taken for a wait on the vertical blank.
-double medianIdlePresentInterval(SDL_Renderer* renderer) {
-    std::array<double, calibrationPresents> intervals{};
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-    Clock::time_point last = Clock::now();
-    for (double& interval : intervals) {
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-        Clock::time_point now = Clock::now();
-        interval = Milliseconds(now - last).count();
-        last = now;
-    }
-    std::sort(intervals.begin(), intervals.end());
-    return intervals[calibrationPresents / 2];
-}
-
 void sleepUntil(Clock::time_point when) {
     if (Clock::now() < when) std::this_thread::sleep_until(when);
+}
+
+// One of the first frames: where the presents wait for a 60 Hz vertical blank, a frame takes a
+// whole period from its start to its present's return, however little it draws. Until the
+// median of these frames tells, a frame that came back sooner is held to the period.
+void calibrateOnFrame(Clock::time_point now) {
+    const double interval = Milliseconds(now - pacing.frameStart).count();
+    pacing.intervals[pacing.measured++] = interval;
+    if (pacing.measured == calibrationFrames) {
+        std::sort(pacing.intervals.begin(), pacing.intervals.end());
+        pacing.calibrating = false;
+        pacing.byTimer = pacesByTimer(pacing.refreshRate, pacing.intervals[calibrationFrames / 2]);
+        pacing.deadline = now;
+        return;
+    }
+    if (interval < vsyncEvidence)
+        sleepUntil(pacing.frameStart +
+                   std::chrono::duration_cast<Clock::duration>(Milliseconds(framePeriod)));
+    pacing.frameStart = Clock::now();
 }
 
 // The game's timings are frame counts made for 60 frames a second: where the
 // presents do not wait for a 60 Hz vertical blank, a timer holds the pace.
 void paceFrame() {
+    if (pacing.calibrating) return calibrateOnFrame(Clock::now());
     if (!pacing.byTimer) return;
     Clock::time_point now = Clock::now();
     pacing.deadline += std::chrono::duration_cast<Clock::duration>(Milliseconds(framePeriod));
@@ -96,11 +102,10 @@ void resetFramePacing() {
     const KitRuntime& runtime = kitRuntime();
     if (runtime.headless || !kitSettings().vsync) return;
     int refreshRate = displayRefreshRate();
-    double interval = pacesByTimer(refreshRate, framePeriod)
-                          ? framePeriod
-                          : medianIdlePresentInterval(runtime.renderer);
-    pacing.byTimer = pacesByTimer(refreshRate, interval);
-    pacing.deadline = Clock::now();
+    pacing.refreshRate = refreshRate;
+    pacing.byTimer = pacesByTimer(refreshRate, framePeriod);
+    pacing.calibrating = !pacing.byTimer;
+    pacing.deadline = pacing.frameStart = Clock::now();
     // Below 60 Hz the presents must not wait for the vertical blank, or the timer
     // could not reach 60 frames a second.
     if (refreshRate > 0 && refreshRate < 58) SDL_RenderSetVSync(runtime.renderer, 0);
@@ -110,6 +115,14 @@ int presentFrame() {
     if (!graphicsReady()) return -1;
     SDL_Renderer* renderer = kitRuntime().renderer;
     GraphicsRuntime& g = graphics();
+    SDL_Texture* shownTexture = g.backBuffer;
+    if (g.backSurface != nullptr) {
+        SDL_RenderFlush(g.renderer);
+        if (!g.presentShared)
+            SDL_UpdateTexture(g.presentTexture, nullptr, g.backSurface->pixels,
+                              g.backSurface->pitch);
+        shownTexture = g.presentTexture;
+    }
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     int outputWidth = g.width, outputHeight = g.height;
@@ -121,8 +134,8 @@ int presentFrame() {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
     }
-    SDL_SetTextureScaleMode(g.backBuffer, scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_RenderCopy(renderer, g.backBuffer, nullptr, &shown);
+    SDL_SetTextureScaleMode(shownTexture, scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer, shownTexture, nullptr, &shown);
     if (!g.overlayText.empty()) {
         SDL_RenderSetViewport(renderer, &shown);
         drawOverlayText(renderer, std::max(1, shown.h / g.height) * 2);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "kit/internal/KitState.h"
-
 namespace {
 
 bool ready = false;
@@ -17,22 +15,81 @@ GraphicsRuntime& graphics() {
     return runtime;
 }
 
-bool startGraphics(SDL_Renderer* renderer, int width, int height) {
-    GraphicsRuntime& g = graphics();
-    g = GraphicsRuntime{};
-    g.width = width;
-    g.height = height;
-    g.state.clip = SDL_Rect{0, 0, width, height};
-    // A format without alpha: SDL's blenders lower the destination's alpha a little with every
-    // translucent draw, and a capture that copied it would lose colour when drawn back.
-    g.backBuffer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                     width, height);
+namespace {
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// A format without alpha: SDL's blenders lower the destination's alpha a little with every
+// translucent draw, and a capture that copied it would lose colour when drawn back.
+constexpr Uint32 backBufferFormat = SDL_PIXELFORMAT_RGB888;
+
+// The back buffer as a render target of the window's renderer.
+bool createTargetBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
+    g.renderer = windowRenderer;
+    g.backBuffer = SDL_CreateTexture(windowRenderer, backBufferFormat, SDL_TEXTUREACCESS_TARGET,
+                                     g.width, g.height);
     if (g.backBuffer == nullptr) return false;
     // Read only by opaque copies (presentation and screen captures).
     SDL_SetTextureBlendMode(g.backBuffer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderTarget(renderer, g.backBuffer);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    return true;
+}
+
+// The back buffer as a surface of the kit's own, drawn by the same software renderer. A software
+// renderer keeps a streaming texture's pixels in place (zero-filled: black): where they stay put,
+// they are the surface, and a frame is shown without copying it first.
+bool createSurfaceBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
+    g.presentTexture = SDL_CreateTexture(windowRenderer, backBufferFormat,
+                                         SDL_TEXTUREACCESS_STREAMING, g.width, g.height);
+    if (g.presentTexture == nullptr) return false;
+    SDL_SetTextureBlendMode(g.presentTexture, SDL_BLENDMODE_NONE);
+    void* pixels = nullptr;
+    void* again = nullptr;
+    int pitch = 0, pitchAgain = 0;
+    if (SDL_LockTexture(g.presentTexture, nullptr, &pixels, &pitch) == 0) {
+        SDL_UnlockTexture(g.presentTexture);
+        if (SDL_LockTexture(g.presentTexture, nullptr, &again, &pitchAgain) == 0)
+            SDL_UnlockTexture(g.presentTexture);
+    }
+    g.presentShared = pixels != nullptr && pixels == again && pitch == pitchAgain;
+    g.backSurface = g.presentShared ? SDL_CreateRGBSurfaceWithFormatFrom(
+                                          pixels, g.width, g.height, 32, pitch, backBufferFormat)
+                                    : SDL_CreateRGBSurfaceWithFormat(0, g.width, g.height, 32,
+                                                                     backBufferFormat);
+    if (g.backSurface == nullptr) return false;
+    g.renderer = SDL_CreateSoftwareRenderer(g.backSurface);
+    if (g.renderer == nullptr) return false;
+    g.modulatedBlits = texturesReadBack(g.renderer);
+    return true;
+}
+
+}  // namespace
+
+bool startGraphics(SDL_Renderer* windowRenderer, int width, int height) {
+    GraphicsRuntime& g = graphics();
+    auto fresh = [&] {
+        g = GraphicsRuntime{};
+        g.width = width;
+        g.height = height;
+        g.state.clip = SDL_Rect{0, 0, width, height};
+    };
+    fresh();
+    bool created = isSoftware(windowRenderer) && createSurfaceBackBuffer(g, windowRenderer);
+    if (!created) {
+        // The window renderer's own render target serves too, without the kit's own draws.
+        endGraphics();
+        fresh();
+        created = createTargetBackBuffer(g, windowRenderer);
+    }
+    if (!created) {
+        endGraphics();
+        return false;
+    }
+    SDL_SetRenderTarget(g.renderer, g.backBuffer);
+    SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g.renderer);
     ready = true;
     resetFramePacing();
     applyDrawTarget();
@@ -41,11 +98,21 @@ bool startGraphics(SDL_Renderer* renderer, int width, int height) {
 
 void endGraphics() {
     GraphicsRuntime& g = graphics();
+    // Textures first: each belongs to its renderer.
     g.images.clear();
-    if (g.stretchScratch != nullptr) SDL_DestroyTexture(g.stretchScratch);
-    g.stretchScratch = nullptr;
-    if (g.backBuffer != nullptr) SDL_DestroyTexture(g.backBuffer);
-    g.backBuffer = nullptr;
+    for (SDL_Texture** scratch : {&g.stretchScratch, &g.outsideScratch, &g.backBuffer}) {
+        if (*scratch != nullptr) SDL_DestroyTexture(*scratch);
+        *scratch = nullptr;
+    }
+    if (g.backSurface != nullptr) {
+        if (g.renderer != nullptr) SDL_DestroyRenderer(g.renderer);
+        SDL_FreeSurface(g.backSurface);
+        g.backSurface = nullptr;
+    }
+    // Last: the back surface may have been its pixels.
+    if (g.presentTexture != nullptr) SDL_DestroyTexture(g.presentTexture);
+    g.presentTexture = nullptr;
+    g.renderer = nullptr;
     g.overlayText.clear();
     ready = false;
 }
@@ -67,7 +134,7 @@ SDL_Texture* textureOfTarget(ImageHandle target) {
 
 void applyDrawTarget() {
     if (!ready) return;
-    SDL_Renderer* renderer = kitRuntime().renderer;
+    SDL_Renderer* renderer = graphics().renderer;
     const DrawingState& state = graphics().state;
     SDL_SetRenderTarget(renderer, textureOfTarget(state.target));
     SDL_RenderSetClipRect(renderer, &state.clip);
@@ -75,18 +142,30 @@ void applyDrawTarget() {
 
 int brightened(int channel, int brightness) { return channel * brightness / 255; }
 
-bool readBackBufferPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
+bool readBackBufferRect(const SDL_Rect& rect, uint32_t* pixels) {
     if (!ready) return false;
     GraphicsRuntime& g = graphics();
-    SDL_Renderer* renderer = kitRuntime().renderer;
+    if (g.backSurface != nullptr) {
+        SDL_RenderFlush(g.renderer);
+        const auto* from = static_cast<const Uint8*>(g.backSurface->pixels) +
+                           static_cast<size_t>(rect.y) * g.backSurface->pitch + rect.x * 4;
+        return SDL_ConvertPixels(rect.w, rect.h, backBufferFormat, from, g.backSurface->pitch,
+                                 SDL_PIXELFORMAT_ARGB8888, pixels, rect.w * 4) == 0;
+    }
+    SDL_SetRenderTarget(g.renderer, g.backBuffer);
+    int result =
+        SDL_RenderReadPixels(g.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, pixels, rect.w * 4);
+    applyDrawTarget();
+    return result == 0;
+}
+
+bool readBackBufferPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
+    if (!ready) return false;
+    const GraphicsRuntime& g = graphics();
     width = g.width;
     height = g.height;
     pixels.assign(static_cast<size_t>(width) * height, 0);
-    SDL_SetRenderTarget(renderer, g.backBuffer);
-    int result =
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
-    applyDrawTarget();
-    return result == 0;
+    return readBackBufferRect(SDL_Rect{0, 0, width, height}, pixels.data());
 }
 
 int selectDrawTarget(ImageHandle target) {
@@ -94,6 +173,8 @@ int selectDrawTarget(ImageHandle target) {
     if (target != BackBufferTarget) {
         const ImageEntry* entry = findImage(target);
         if (entry == nullptr || !entry->drawable) return -1;
+        // Draws into it leave its kept pixels behind.
+        if (entry->copy) entry->copy->current = false;
     }
     DrawingState& state = graphics().state;
     state.target = target;
@@ -110,7 +191,7 @@ int setClipRect(int x1, int y1, int x2, int y2) {
     if (!ready) return -1;
     DrawingState& state = graphics().state;
     state.clip = SDL_Rect{x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
-    SDL_RenderSetClipRect(kitRuntime().renderer, &state.clip);
+    SDL_RenderSetClipRect(graphics().renderer, &state.clip);
     return 0;
 }
 

@@ -72,18 +72,21 @@ unsigned long readTestX11Window() {
     return info.info.x11.window;
 }
 
+std::string readTestRendererName() {
+    SDL_RendererInfo info;
+    SDL_Renderer* renderer = kitRuntime().renderer;
+    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0) return "";
+    return info.name;
+}
+
 void postTestWindowClose() { kitRuntime().windowClosed = true; }
 
 uint32_t readBackBufferPixel(int x, int y) {
     if (!graphicsReady()) return 0;
     GraphicsRuntime& g = graphics();
     if (x < 0 || y < 0 || x >= g.width || y >= g.height) return 0;
-    SDL_Renderer* renderer = kitRuntime().renderer;
-    SDL_Rect one{x, y, 1, 1};
     uint32_t value = 0;
-    SDL_SetRenderTarget(renderer, g.backBuffer);
-    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &value, 4);
-    applyDrawTarget();
+    readBackBufferRect(SDL_Rect{x, y, 1, 1}, &value);
     return value & 0xFFFFFF;
 }
 

@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 #include "kit/KitLog.h"
 #include "kit/internal/KitInternal.h"
@@ -29,19 +32,55 @@ bool findExactMode(int display, SDL_DisplayMode& found) {
     return false;
 }
 
-SDL_Renderer* createRenderer(SDL_Window* window, bool headless, bool vsync) {
-    // Headless runs use the software renderer: the same pixels on every machine.
-    Uint32 flags = headless ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-    if (vsync && !headless) {
+// The name OpenGL gives its renderer, where the renderer draws through OpenGL; "" otherwise.
+std::string openGlRendererName() {
+    if (SDL_GL_GetCurrentContext() == nullptr) return "";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned glRenderer = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(glRenderer) : nullptr;
+    return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+SDL_Renderer* createRendererWith(SDL_Window* window, Uint32 flags, bool vsync) {
+    if (vsync) {
         if (SDL_Renderer* renderer =
                 SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_PRESENTVSYNC))
             return renderer;
     }
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return SDL_CreateRenderer(window, -1, flags);
+}
+
+// Whether the machine shows a graphics device through which a graphics card could serve OpenGL;
+// without one OpenGL can only draw on the processor, and is not even tried (loading it alone
+// takes tens of milliseconds and megabytes).
+bool graphicsDevicePresent() {
+    return ::access("/dev/dri", F_OK) == 0 || ::access("/dev/nvidiactl", F_OK) == 0;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, bool headless, bool vsync) {
+    // Headless runs use the software renderer: the same pixels on every machine.
+    if (headless) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = nullptr;
+    if (graphicsDevicePresent()) {
+        renderer = createRendererWith(window, SDL_RENDERER_ACCELERATED, vsync);
+        if (renderer != nullptr && !openGlDrawsOnProcessor(openGlRendererName())) return renderer;
+    }
+    // OpenGL drawn on the processor costs several times the processor time and memory of SDL's
+    // own software renderer for the same frames.
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    // The window's own framebuffer, without SDL asking OpenGL again whether to draw it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return createRendererWith(window, SDL_RENDERER_SOFTWARE, vsync);
 }
 
 }  // namespace
+
+bool openGlDrawsOnProcessor(const std::string& rendererName) {
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (rendererName.find(rasteriser) != std::string::npos) return true;
+    return false;
+}
 
 bool openKitWindow() {
     const KitSettings& settings = kitSettings();

@@ -59,6 +59,7 @@ GROUPS = {
     "gtk": [r"gtk/.*", r"gdk/.*", r"glib\.h", r"glib/.*", r"gio/.*"],
     "posix": [r"unistd\.h", r"fcntl\.h", r"sys/.*", r"dirent\.h", r"fnmatch\.h", r"poll\.h",
               r"pthread\.h", r"dlfcn\.h", r"pwd\.h", r"grp\.h", r"spawn\.h", r"termios\.h", r"glob\.h"],
+    "intrinsics": [r"\w*intrin\.h"],
     "gtest": [r"gtest/.*", r"gmock/.*"],
     "benchmark": [r"benchmark/.*"],
 }
@@ -66,7 +67,7 @@ GROUPS = {
 # Which groups each folder may include; a folder of tests/ or bench/ also takes its own group
 # (gtest or benchmark). Everything else: the C and C++ standard headers only.
 PLATFORM = {
-    "kit": ["sdl", "png", "vorbis", "posix"],
+    "kit": ["sdl", "png", "vorbis", "posix", "intrinsics"],
     "keyconfig": ["gtk"],
     "tools": ["png", "vorbis", "freetype"],
     "tests/support": ["png", "vorbis", "posix"],

@@ -9,11 +9,28 @@
 
 #include "kit/Graphics.h"
 
+// The pixels of an opaque image that the kit keeps beside its texture (the back surface's
+// captures), row by row; stale once the image has been a draw target.
+struct ImagePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<Uint32> pixels;
+    bool current = true;
+};
+
 // One image: a texture (shared by derived views) and its rectangle in it.
 struct ImageEntry {
     std::shared_ptr<SDL_Texture> texture;
     SDL_Rect rect{};
     bool drawable = false;  // made by createBlankImage: may be a draw target
+    bool readable = false;  // a streaming texture whose pixels the kit reads (blitModulated)
+    std::shared_ptr<ImagePixels> copy;  // where kept, the texture's pixels (shared by views)
+};
+
+// A colour and opacity multiplied into a draw, each 0..255.
+struct Modulation {
+    Uint8 red = 255, green = 255, blue = 255, alpha = 255;
+    bool none() const { return (red & green & blue & alpha) == 255; }
 };
 
 struct DrawingState {
@@ -26,7 +43,17 @@ struct DrawingState {
 };
 
 struct GraphicsRuntime {
+    // The renderer that draws the frames: the window's own, or on a software window one of its
+    // own that draws into backSurface.
+    SDL_Renderer* renderer = nullptr;
+    // The back buffer: a render-target texture of the window's renderer, or on a software window
+    // a surface of the kit's own (so that the kit can blend into it, see blitModulated), shown
+    // through presentTexture.
     SDL_Texture* backBuffer = nullptr;
+    SDL_Surface* backSurface = nullptr;
+    SDL_Texture* presentTexture = nullptr;
+    // The back surface's pixels are presentTexture's own.
+    bool presentShared = false;
     int width = 640;
     int height = 480;
     std::vector<ImageEntry> images;
@@ -35,12 +62,19 @@ struct GraphicsRuntime {
     bool splittingAllowed = true;
     // Where a stretched draw that the clip cuts is made whole first (the size of its target).
     SDL_Texture* stretchScratch = nullptr;
+    // Where a stretched draw that reaches past its target is made whole first; never smaller
+    // than the largest such draw.
+    SDL_Texture* outsideScratch = nullptr;
+    // Loaded images are readable and modulated draws onto the back buffer go through
+    // blitModulated.
+    bool modulatedBlits = false;
 };
 
 GraphicsRuntime& graphics();
 
 // Creates the back buffer (cleared to opaque black) and resets the drawing state; false on failure.
-bool startGraphics(SDL_Renderer* renderer, int width, int height);
+// `windowRenderer` shows the frames.
+bool startGraphics(SDL_Renderer* windowRenderer, int width, int height);
 // Frees every image and the back buffer.
 void endGraphics();
 // True between startGraphics and endGraphics.
@@ -55,12 +89,37 @@ void applyDrawTarget();
 SDL_Texture* textureOfTarget(ImageHandle target);
 // Brightness applied to a colour channel, truncated.
 int brightened(int channel, int brightness);
+// Draws made by the kit itself onto its own back surface, with exactly the arithmetic of SDL's
+// software renderer but faster (GraphicsSurface.cpp). Each lands after every draw made before
+// it and is cut to the clip rectangle.
+// Whether they apply: the back surface is the draw target.
+bool surfaceDrawsPossible();
+// Draws `part` of the readable `image` unscaled at (x, y), with the modulation multiplied in,
+// blended (or copied). False (nothing drawn) where it does not apply: the caller draws through SDL.
+bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
+                   Modulation modulation, bool blended);
+// The image's kept pixels (ImageEntry::copy) scaled onto `destination` with linear filtering as
+// SDL scales them, with the modulation multiplied in, blended (or copied); only the part that
+// lands is computed. False (nothing drawn) where it does not apply.
+bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Modulation modulation,
+                       bool blended);
+// Rectangles and points of one colour: with `blended`, of the colour's opacity; else opaque.
+void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool blended);
+void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour, bool blended);
+// Whether textures made for reading (streaming textures) give back their pixels when locked.
+bool texturesReadBack(SDL_Renderer* renderer);
+
 // Reads the back buffer as 0xAARRGGBB pixels, row by row; false when there is none.
 bool readBackBufferPixels(std::vector<uint32_t>& pixels, int& width, int& height);
+// Reads `rect` (inside the back buffer) as 0xAARRGGBB pixels into `pixels` (pitch rect.w).
+bool readBackBufferRect(const SDL_Rect& rect, uint32_t* pixels);
 
-// Presentation pacing, decided at start: from the display's refresh rate, and where that is
-// 60 Hz or unknown, from a few idle presents that show whether presents wait.
-// The decision itself is in kit/testing/FramePacing.h.
+// Presentation pacing, decided at start from the display's refresh rate, and where that is 60 Hz
+// or unknown, from the first frames, which show whether presents wait.
 void resetFramePacing();
+// Whether presentFrame holds 60 frames a second by a timer: on a display of another refresh rate
+// (0: unknown), or when the median time from a frame's start to its present's return (ms) shows
+// that presents do not wait.
+bool pacesByTimer(int refreshRate, double medianInterval);
 // Draws the overlay text onto the renderer's current target (the window).
 void drawOverlayText(SDL_Renderer* renderer, int scale);

@@ -3,9 +3,13 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "kit/internal/WindowClassLock.h"
 
 // Window (Window*.cpp).
+// Whether OpenGL's renderer of this name draws on the processor (Mesa's rasterisers).
+bool openGlDrawsOnProcessor(const std::string& rendererName);
 // Opens the window and its renderer with the settings; false (and nothing open) on failure.
 bool openKitWindow();
 void closeKitWindow();

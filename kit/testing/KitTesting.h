@@ -31,6 +31,9 @@ bool readTestWindow(int& width, int& height, std::string& title);
 
 // The kit window's X11 window id; 0 when it has none or the display is not X11.
 unsigned long readTestX11Window();
+// The name of the SDL renderer that shows the kit's frames ("software", "opengl", ...); "" when
+// the kit has none.
+std::string readTestRendererName();
 
 // Makes the next pumpMessages answer -1, as when the player closes the window.
 void postTestWindowClose();

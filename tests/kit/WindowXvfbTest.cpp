@@ -25,8 +25,10 @@ namespace {
         if (!(condition)) return std::string("failed: ") + #condition; \
     } while (0)
 
-// Opens the real window, draws, presents and saves a screenshot; "" when all holds.
-std::string runWindowScenario(const std::string& title, const std::string& path) {
+// Opens the real window, draws, presents and saves a screenshot; "" when all holds. With a
+// renderer named, the window draws with that one.
+std::string runWindowScenario(const std::string& title, const std::string& path,
+                              const std::string& renderer = "") {
     ChangeWindowMode(1);
     setWindowTitle(title.c_str());
     setIconResource(100);
@@ -36,6 +38,7 @@ std::string runWindowScenario(const std::string& title, const std::string& path)
     CHECK_OR_RETURN(readTestWindow(width, height, shownTitle));
     CHECK_OR_RETURN(shownTitle == title);
     CHECK_OR_RETURN(width == 640 && height == 480);
+    CHECK_OR_RETURN(renderer.empty() || readTestRendererName() == renderer);
     // The running kit holds its window class.
     int other = ::open(windowClassLockPath(title).c_str(), O_RDWR);
     bool refused = ::flock(other, LOCK_EX | LOCK_NB) != 0;
@@ -87,6 +90,48 @@ TEST(WindowXvfbTest, RealWindowDrawsPacesAndHoldsItsClass) {
     ASSERT_EQ(shotWidth * shotHeight, 640 * 480);
     EXPECT_EQ(shot[150 * 640 + 199] & 0xFFFFFF, 0xFF8000u);
     EXPECT_EQ(shot[10 * 640 + 10] & 0xFFFFFF, 0x203040u);
+}
+
+// A renderer asked for by name (SDL's own hint) is taken: OpenGL draws the frames through a
+// render target of its own.
+TEST(WindowXvfbTest, AskedForOpenGlTheWindowDrawsWithIt) {
+    XvfbServer server;
+    if (!server.start()) GTEST_SKIP() << "no Xvfb";
+    std::string title = "opengl test " + std::to_string(::getpid());
+    std::string path =
+        ::testing::TempDir() + "kitgfx-opengl-" + std::to_string(::getpid()) + ".png";
+    std::string failure = runOnDisplay(server, [&] {
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_RENDER_DRIVER", "opengl", 1);
+        return runWindowScenario(title, path, "opengl");
+    });
+    ASSERT_EQ(failure, "");
+
+    int shotWidth = 0, shotHeight = 0;
+    std::vector<uint32_t> shot = pngwriter::readPngFile(path, shotWidth, shotHeight);
+    ASSERT_EQ(shotWidth * shotHeight, 640 * 480);
+    EXPECT_EQ(shot[150 * 640 + 199] & 0xFFFFFF, 0xFF8000u);
+    EXPECT_EQ(shot[10 * 640 + 10] & 0xFFFFFF, 0x203040u);
+    ::unlink(path.c_str());
+}
+
+// Under Xvfb OpenGL can only draw on the processor (Mesa's llvmpipe): the kit draws with SDL's
+// software renderer instead, at a fraction of the processor time and memory.
+TEST(WindowXvfbTest, WithoutAGraphicsCardTheSoftwareRendererDraws) {
+    XvfbServer server;
+    if (!server.start()) GTEST_SKIP() << "no Xvfb";
+    std::string title = "renderer test " + std::to_string(::getpid());
+    std::string failure = runOnDisplay(server, [&]() -> std::string {
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::unsetenv("SDL_RENDER_DRIVER");
+        ChangeWindowMode(1);
+        setWindowTitle(title.c_str());
+        CHECK_OR_RETURN(initKit() == 0);
+        const std::string renderer = readTestRendererName();
+        CHECK_OR_RETURN(shutdownKit() == 0);
+        return renderer == "software" ? "" : "renderer " + renderer;
+    });
+    EXPECT_EQ(failure, "");
 }
 
 }  // namespace

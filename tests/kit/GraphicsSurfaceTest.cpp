@@ -1,0 +1,161 @@
+// On the software renderer the kit draws some things onto its back buffer itself (images with a
+// brightness or opacity, translucent rectangles and lines, scaled captures of the screen); drawn
+// into a blank image the same draws go through SDL's own blitters. Both give the same pixels.
+
+#include <functional>
+#include <vector>
+
+#include "kit/GraphicsFixture.h"
+
+namespace {
+
+class GraphicsSurfaceTest : public GraphicsFixture {
+protected:
+    void SetUp() override {
+        GraphicsFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // Every alpha level, in colours that vary across the sprite.
+        sprite = makeImage(64, 64, [](int x, int y) {
+            return static_cast<uint32_t>((y * 4 + x / 16) & 0xFF) << 24 |
+                   static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(255 - y * 3) << 8 |
+                   static_cast<uint32_t>((x * y) & 0xFF);
+        });
+        ground = makeImage(640, 480, [](int x, int y) {
+            return 0xFF000000u | static_cast<uint32_t>((x * 7 + y) & 0xFF) << 16 |
+                   static_cast<uint32_t>((y * 3) & 0xFF) << 8 | static_cast<uint32_t>(x & 0xFF);
+        });
+        canvas = createBlankImage(640, 480, 0);
+        capture = createBlankImage(640, 480, 0);
+        smallCapture = createBlankImage(100, 80, 0);
+        ASSERT_GE(sprite, 0);
+        ASSERT_GE(ground, 0);
+        ASSERT_GE(canvas, 0);
+        // A capture of a busy screen.
+        drawGround();
+        drawImageStretched(100, 50, 540, 430, sprite, 1);
+        ASSERT_EQ(GetDrawScreenGraph(0, 0, 640, 480, capture, 1), 0);
+        ASSERT_EQ(GetDrawScreenGraph(120, 70, 220, 150, smallCapture, 1), 0);
+    }
+
+    static void resetState() {
+        setBlending(BlendNone, 0);
+        setBrightness(255, 255, 255);
+        setScaleFilter(0);
+        setClipRect(0, 0, 640, 480);
+    }
+
+    void drawGround() const {
+        resetState();
+        drawImage(0, 0, ground, 0);
+    }
+
+    // The draws on the ground of the current target, read back from the back buffer.
+    std::vector<uint32_t> drawnOn(ImageHandle target, const std::function<void()>& draws) const {
+        selectDrawTarget(target);
+        drawGround();
+        draws();
+        selectDrawTarget(BackBufferTarget);
+        resetState();
+        if (target != BackBufferTarget) drawImage(0, 0, target, 0);
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        readBackBuffer(pixels, width, height);
+        return pixels;
+    }
+
+    ImageHandle sprite = -1, ground = -1, canvas = -1, capture = -1, smallCapture = -1;
+};
+
+TEST_F(GraphicsSurfaceTest, TheKitsOwnDrawsGiveSdlsPixels) {
+    struct Case {
+        const char* what;
+        std::function<void(ImageHandle sprite, ImageHandle capture, ImageHandle smallCapture)>
+            draws;
+    };
+    const Case cases[] = {
+        {"dimmed image",
+         [](ImageHandle s, ImageHandle, ImageHandle) {
+             setBrightness(115, 115, 115);
+             drawImage(10, 20, s, 1);
+         }},
+        {"translucent image",
+         [](ImageHandle s, ImageHandle, ImageHandle) {
+             setBlending(BlendAlpha, 155);
+             drawImage(10, 20, s, 1);
+         }},
+        {"tinted translucent images cut by the clip and the edges",
+         [](ImageHandle s, ImageHandle, ImageHandle) {
+             setBrightness(200, 100, 50);
+             setBlending(BlendAlpha, 77);
+             drawImage(-20, 450, s, 1);
+             drawImage(610, -30, s, 1);
+             setClipRect(30, 30, 90, 70);
+             drawImage(20, 20, s, 1);
+         }},
+        {"dimmed parts of an image, copied and blended",
+         [](ImageHandle s, ImageHandle, ImageHandle) {
+             setBrightness(171, 171, 171);
+             drawImagePart(100, 100, 5, 7, 40, 30, s, 0, 0);
+             setBlending(BlendAlpha, 200);
+             drawImagePart(200, 100, -10, 30, 50, 50, s, 1, 0);
+         }},
+        {"translucent rectangles, filled and outlined",
+         [](ImageHandle, ImageHandle, ImageHandle) {
+             setBrightness(200, 200, 200);
+             setBlending(BlendAlpha, 90);
+             drawRectangle(50, 60, 300, 200, 0x3080F0, 1);
+             drawRectangle(-5, 400, 700, 500, 0xFFFFFF, 0);
+             setBlending(BlendNone, 0);
+             drawRectangle(400, 300, 420, 310, 0x123456, 1);
+         }},
+        {"translucent lines across the edges",
+         [](ImageHandle, ImageHandle, ImageHandle) {
+             setBlending(BlendAlpha, 120);
+             drawLineSegment(-18, 30, 60, 95, 0xFF8C00, 1);
+             drawLineSegment(630, 470, 700, 400, 0x00FF00, 1);
+             setBlending(BlendNone, 0);
+             drawLineSegment(100, 10, 100, 300, 0xFF0000, 1);
+         }},
+        {"capture zoomed past the edges, fading",
+         [](ImageHandle, ImageHandle c, ImageHandle) {
+             setScaleFilter(1);
+             setBlending(BlendAlpha, 255 - 4 * 30);
+             drawImageStretched(-30, -30, 670, 510, c, 1);
+         }},
+        {"capture scaled inside the screen and cut by the clip",
+         [](ImageHandle, ImageHandle c, ImageHandle) {
+             setScaleFilter(1);
+             setBlending(BlendAlpha, 200);
+             drawImageStretched(40, 30, 400, 300, c, 1);
+             setClipRect(0, 0, 320, 240);
+             drawImageStretched(-100, -80, 740, 560, c, 1);
+         }},
+        {"small capture grown whole inside the screen, tinted",
+         [](ImageHandle, ImageHandle, ImageHandle small) {
+             setScaleFilter(1);
+             setBrightness(230, 180, 255);
+             drawImageStretched(300, 200, 610, 451, small, 1);
+             setBlending(BlendAlpha, 99);
+             drawImageStretched(20, 250, 260, 470, small, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto draws = [&] { c.draws(sprite, capture, smallCapture); };
+        const std::vector<uint32_t> ownDraws = drawnOn(BackBufferTarget, draws);
+        const std::vector<uint32_t> sdlDraws = drawnOn(canvas, draws);
+        ASSERT_EQ(ownDraws.size(), sdlDraws.size());
+        int differing = 0, first = -1;
+        for (size_t i = 0; i < ownDraws.size(); ++i) {
+            if ((ownDraws[i] & 0xFFFFFF) == (sdlDraws[i] & 0xFFFFFF)) continue;
+            if (first < 0) first = static_cast<int>(i);
+            ++differing;
+        }
+        EXPECT_EQ(differing, 0) << "first at (" << first % 640 << ", " << first / 640 << ")";
+        // The draws changed the ground.
+        drawGround();
+        EXPECT_NE(ownDraws, drawnOn(BackBufferTarget, [] {}));
+    }
+}
+
+}  // namespace
