@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "game/play/BlockInfo.h"
 #include "support/PngWriter.h"
 
 namespace {
@@ -36,8 +37,9 @@ public:
     }
     // Every visible block of one colour: one group of 64 that erases at once.
     void eraseWholeField() {
-        for (int column = 1; column <= 8; ++column)
-            for (int row = 9; row <= 16; ++row) screen->cellAt(column, row)->colour = 2;
+        for (int column = firstPlayColumn; column <= lastPlayColumn; ++column)
+            for (int row = firstVisibleRow; row <= lastVisibleRow; ++row)
+                screen->cellAt(column, row)->colour = 2;
         screen->detectErasures();
     }
     // Four frames short of a full time bar.
