@@ -27,14 +27,8 @@ struct PictureCase {
 
 class FramePicturesTest : public GameFixture, public ::testing::WithParamInterface<PictureCase> {
 public:
-    void tap(int scanCode) {
-        press(scanCode);
-        frame();
-        releaseAll();
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) frame();
-    }
+    using GameFixture::frames;
+    using GameFixture::tap;
     // Every visible block of one colour: one group of 64 that erases at once.
     void eraseWholeField() {
         for (int column = firstPlayColumn; column <= lastPlayColumn; ++column)

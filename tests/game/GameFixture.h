@@ -102,6 +102,15 @@ protected:
         keys_.fill(0);
         setTestKeyboardState(keys_.data());
     }
+    // A key held for one frame.
+    void tap(int scanCode) {
+        press(scanCode);
+        frame();
+        releaseAll();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
+    }
 
     TempFolder folder{TempFolder::DataAndReplayFolders};
     TitleEntranceProbe title;

@@ -25,17 +25,11 @@ class MusicVolumeTest : public PresentationFixture,
                         public ::testing::WithParamInterface<MusicScenario> {
 public:
     using PresentationFixture::frame;
+    using PresentationFixture::frames;
     using PresentationFixture::runUntil;
     using PresentationFixture::runUntilPlaying;
+    using PresentationFixture::tap;
 
-    void tap(int scanCode) {
-        press(scanCode);
-        frame();
-        releaseAll();
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) frame();
-    }
     bool runUntilState(int32_t wanted) {
         return runUntil([&] { return screen->state == wanted; }, 400);
     }

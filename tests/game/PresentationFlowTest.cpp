@@ -14,12 +14,6 @@ namespace {
 
 class PresentationFlowTest : public PresentationFixture {
 protected:
-    void tap(int scanCode) {
-        press(scanCode);
-        frame();
-        releaseAll();
-    }
-
     // The strongest level of one channel over another in a box: tells a bright
     // piece drawn at full brightness from the dimmed field around it.
     static int strongest(int x, int y, int w, int h, int shift) {
