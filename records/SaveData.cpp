@@ -197,10 +197,8 @@ int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalEra
         // dropped one's), which the new number must differ from as well; so
         // must the replays that a failed save left listed in the file.
         auto inUse = [&](int32_t number) {
-            for (const RankingEntry& other : entries)
-                if (other.replayNumber == number) return true;
-            return std::find(droppedReplays_.begin(), droppedReplays_.end(), number) !=
-                   droppedReplays_.end();
+            return listsReplay(number) || std::find(droppedReplays_.begin(), droppedReplays_.end(),
+                                                    number) != droppedReplays_.end();
         };
         int32_t number = 0;
         do {
@@ -220,12 +218,16 @@ int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalEra
     return result;
 }
 
+bool SaveData::listsReplay(int32_t number) const {
+    for (const RankingEntry& entry : entries)
+        if (entry.replayNumber == number) return true;
+    return false;
+}
+
 void SaveData::deleteUnlistedDroppedReplays() {
     for (int32_t number : droppedReplays_) {
         // A new entry may have drawn the dropped number: its file is the new replay.
-        bool listed = false;
-        for (const RankingEntry& entry : entries) listed = listed || entry.replayNumber == number;
-        if (!listed) deleteFile(replayFilePath(number).c_str());
+        if (!listsReplay(number)) deleteFile(replayFilePath(number).c_str());
     }
     droppedReplays_.clear();
 }

@@ -62,6 +62,8 @@ public:
     int32_t buttonMaskB = 0x8000;
 
 private:
+    // Whether an entry of the ranking names this replay number.
+    bool listsReplay(int32_t number) const;
     void deleteUnlistedDroppedReplays();
 
     bool fileUnreadable_ = false;
