@@ -65,31 +65,38 @@ std::string runWindowScenario(const std::string& title, const std::string& path,
     return "";
 }
 
+// The scenario's last frame as saved: the moving square over the background, a whole screen.
+void expectScenarioPicture(const std::string& path) {
+    int shotWidth = 0, shotHeight = 0;
+    std::vector<uint32_t> shot = pngwriter::readPngFile(path, shotWidth, shotHeight);
+    ASSERT_EQ(shotWidth * shotHeight, 640 * 480);
+    EXPECT_EQ(shot[150 * 640 + 199] & 0xFFFFFF, 0xFF8000u);
+    EXPECT_EQ(shot[10 * 640 + 10] & 0xFFFFFF, 0x203040u);
+}
+
+// The scenario's screenshot and the window class's lock file (which the kit leaves for the next
+// holder) go however the test ends.
+struct RemovedAtEnd {
+    std::vector<std::string> paths;
+    ~RemovedAtEnd() {
+        for (const std::string& p : paths) ::unlink(p.c_str());
+    }
+};
+
 TEST(WindowXvfbTest, RealWindowDrawsPacesAndHoldsItsClass) {
     XvfbServer server;
     if (!server.start()) GTEST_SKIP() << "no Xvfb";
     std::string title = "window test " + std::to_string(::getpid());
     std::string path =
         ::testing::TempDir() + "kitgfx-window-" + std::to_string(::getpid()) + ".png";
-    // The screenshot and the class's lock file (which the kit leaves for the next holder) go
-    // however the test ends.
-    struct RemovedAtEnd {
-        std::vector<std::string> paths;
-        ~RemovedAtEnd() {
-            for (const std::string& p : paths) ::unlink(p.c_str());
-        }
-    } removed{{path, windowClassLockPath(title)}};
+    RemovedAtEnd removed{{path, windowClassLockPath(title)}};
     std::string failure = runOnDisplay(server, [&] {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         return runWindowScenario(title, path);
     });
     ASSERT_EQ(failure, "");
 
-    int shotWidth = 0, shotHeight = 0;
-    std::vector<uint32_t> shot = pngwriter::readPngFile(path, shotWidth, shotHeight);
-    ASSERT_EQ(shotWidth * shotHeight, 640 * 480);
-    EXPECT_EQ(shot[150 * 640 + 199] & 0xFFFFFF, 0xFF8000u);
-    EXPECT_EQ(shot[10 * 640 + 10] & 0xFFFFFF, 0x203040u);
+    expectScenarioPicture(path);
 }
 
 // A renderer asked for by name (SDL's own hint) is taken: OpenGL draws the frames through a
@@ -100,6 +107,7 @@ TEST(WindowXvfbTest, AskedForOpenGlTheWindowDrawsWithIt) {
     std::string title = "opengl test " + std::to_string(::getpid());
     std::string path =
         ::testing::TempDir() + "kitgfx-opengl-" + std::to_string(::getpid()) + ".png";
+    RemovedAtEnd removed{{path, windowClassLockPath(title)}};
     std::string failure = runOnDisplay(server, [&] {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         ::setenv("SDL_RENDER_DRIVER", "opengl", 1);
@@ -107,12 +115,7 @@ TEST(WindowXvfbTest, AskedForOpenGlTheWindowDrawsWithIt) {
     });
     ASSERT_EQ(failure, "");
 
-    int shotWidth = 0, shotHeight = 0;
-    std::vector<uint32_t> shot = pngwriter::readPngFile(path, shotWidth, shotHeight);
-    ASSERT_EQ(shotWidth * shotHeight, 640 * 480);
-    EXPECT_EQ(shot[150 * 640 + 199] & 0xFFFFFF, 0xFF8000u);
-    EXPECT_EQ(shot[10 * 640 + 10] & 0xFFFFFF, 0x203040u);
-    ::unlink(path.c_str());
+    expectScenarioPicture(path);
 }
 
 // Under Xvfb OpenGL can only draw on the processor (Mesa's llvmpipe): the kit draws with SDL's
