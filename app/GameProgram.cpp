@@ -27,8 +27,6 @@ namespace {
 
 constexpr const char* windowTitle = "Tessavin by Brambleyard";
 constexpr int iconResource = 100;
-// The game's timings are frame counts made for 60 passes a second.
-constexpr double framePeriodMilliseconds = 16.666666666666668;
 
 // The asset folder that every asset path of the game lies in.
 constexpr const char* assetFolderEntries = "./data/data0/*";

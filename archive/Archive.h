@@ -68,9 +68,8 @@ public:
     // Table access; the tables were checked when the archive opened.
     ArchiveDirectory directoryAt(uint32_t offset) const;
     ArchiveFileEntry entryAt(const ArchiveDirectory& directory, uint32_t index) const;
-    // The name record at a NameOffset: NameWords, NameSum, PaddedName, StoredName.
+    // Parts of the name record at a NameOffset: its NameWords, PaddedName and StoredName.
     uint16_t nameWords(uint32_t nameOffset) const { return readU16(headerBlock + nameOffset); }
-    uint16_t nameSum(uint32_t nameOffset) const { return readU16(headerBlock + nameOffset + 2); }
     const char* paddedName(uint32_t nameOffset) const;
     const char* storedName(uint32_t nameOffset) const;
     // Whether the entry's data (packed or stored) lies inside the file or image.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "archive/ArchiveFormat.h"
+#include "archive/ArchivePathNames.h"
 
 size_t ArchiveLookupName::set(const char* text, size_t* length) {
     const uint8_t* in = reinterpret_cast<const uint8_t*>(text);
@@ -13,12 +13,11 @@ size_t ArchiveLookupName::set(const char* text, size_t* length) {
     // Room for the padding: at least one zero byte must follow the name.
     const size_t limit = MaxLookupNameBytes - 1;
     while (in[taken] != '\0' && in[taken] != '/' && in[taken] != '\\') {
-        uint8_t byte = in[taken];
-        // A lead byte takes the byte after it, but never the terminating zero.
-        size_t width = isShiftJisLeadByte(byte) && in[taken + 1] != '\0' ? 2 : 1;
+        // A lead byte takes the byte after it, even a separator, but never the terminating zero.
+        uint8_t character[2];
+        const size_t width = copyCharacterUpperCased(in + taken, character);
         for (size_t k = 0; k < width; ++k) {
-            uint8_t out = in[taken + k];
-            if (width == 1 && out >= 'a' && out <= 'z') out = static_cast<uint8_t>(out - 0x20);
+            const uint8_t out = character[k];
             if (stored < limit) {
                 name[stored] = out;
             } else {

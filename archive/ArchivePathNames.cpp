@@ -54,3 +54,14 @@ void splitPath(std::string* name, std::string* folder, const char* path) {
     if (name != nullptr) name->assign(path + last + 1);
     if (folder != nullptr) folder->assign(path, last);
 }
+
+size_t copyCharacterUpperCased(const uint8_t* text, uint8_t* out) {
+    if (isShiftJisLeadByte(text[0]) && text[1] != '\0') {
+        out[0] = text[0];
+        out[1] = text[1];
+        return 2;
+    }
+    const uint8_t byte = text[0];
+    out[0] = byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 0x20) : byte;
+    return 1;
+}

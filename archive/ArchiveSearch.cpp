@@ -76,14 +76,8 @@ namespace {
 
 std::string upperCased(const std::string& text) {
     std::string result = text;
-    for (size_t i = 0; i < result.size(); ++i) {
-        uint8_t byte = static_cast<uint8_t>(result[i]);
-        if (isShiftJisLeadByte(byte) && i + 1 < result.size()) {
-            ++i;
-        } else if (byte >= 'a' && byte <= 'z') {
-            result[i] = static_cast<char>(byte - 0x20);
-        }
-    }
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(result.data());
+    for (size_t i = 0; i < result.size();) i += copyCharacterUpperCased(bytes + i, bytes + i);
     return result;
 }
 

@@ -25,7 +25,7 @@ ImageHandle deriveSubImage(int x, int y, int width, int height, ImageHandle sour
 // An image that can be drawn into (GetDrawScreenGraph, selectDrawTarget): opaque
 // black, or fully transparent with `transparent` 1.
 ImageHandle createBlankImage(int width, int height, int transparent);
-// Recorded only: every image is one texture.
+// Accepted and ignored: every image is one texture.
 int allowImageSplitting(int allowed);
 
 // BackBufferTarget or an image made by createBlankImage; -1 for anything else.

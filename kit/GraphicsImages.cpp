@@ -95,7 +95,5 @@ ImageHandle createBlankImage(int width, int height, int transparent) {
     return addImage(std::move(image));
 }
 
-int allowImageSplitting(int allowed) {
-    graphics().splittingAllowed = allowed != 0;
-    return 0;
-}
+// Every image is one texture already, so there is nothing to split or to keep whole.
+int allowImageSplitting(int /*allowed*/) { return 0; }

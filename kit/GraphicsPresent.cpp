@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "kit/KitTime.h"
 #include "kit/internal/GraphicsState.h"
 #include "kit/internal/KitState.h"
 
@@ -11,7 +12,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-constexpr double framePeriod = 1000.0 / 60.0;
+constexpr Clock::duration framePeriod =
+    std::chrono::duration_cast<Clock::duration>(Milliseconds(framePeriodMilliseconds));
 // Presents that come faster than this do not wait for a 60 Hz vertical blank.
 constexpr double vsyncEvidence = 14.0;
 // The first frames tell whether the presents wait: a few more than a driver may queue before it
@@ -62,9 +64,7 @@ void calibrateOnFrame(Clock::time_point now) {
         pacing.deadline = now;
         return;
     }
-    if (interval < vsyncEvidence)
-        sleepUntil(pacing.frameStart +
-                   std::chrono::duration_cast<Clock::duration>(Milliseconds(framePeriod)));
+    if (interval < vsyncEvidence) sleepUntil(pacing.frameStart + framePeriod);
     pacing.frameStart = Clock::now();
 }
 
@@ -74,7 +74,7 @@ void paceFrame() {
     if (pacing.calibrating) return calibrateOnFrame(Clock::now());
     if (!pacing.byTimer) return;
     Clock::time_point now = Clock::now();
-    pacing.deadline += std::chrono::duration_cast<Clock::duration>(Milliseconds(framePeriod));
+    pacing.deadline += framePeriod;
     // A frame far behind is not made up later.
     if (now > pacing.deadline + std::chrono::milliseconds(50)) pacing.deadline = now;
     sleepUntil(pacing.deadline);
@@ -103,7 +103,7 @@ void resetFramePacing() {
     if (runtime.headless || !kitSettings().vsync) return;
     int refreshRate = displayRefreshRate();
     pacing.refreshRate = refreshRate;
-    pacing.byTimer = pacesByTimer(refreshRate, framePeriod);
+    pacing.byTimer = pacesByTimer(refreshRate, framePeriodMilliseconds);
     pacing.calibrating = !pacing.byTimer;
     pacing.deadline = pacing.frameStart = Clock::now();
     // Below 60 Hz the presents must not wait for the vertical blank, or the timer

@@ -3,6 +3,9 @@
 
 #include "kit/DateTimeRecord.h"
 
+// The game's timings are frame counts made for 60 frames a second: one frame's period, ms.
+inline constexpr double framePeriodMilliseconds = 1000.0 / 60.0;
+
 // Milliseconds of a monotonic clock, kept to 31 bits (it wraps to 0 after 0x7FFFFFFF).
 // The argument is unused.
 int readMillisecondClock(int reserved = 0);

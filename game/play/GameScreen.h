@@ -119,6 +119,26 @@ public:
     int32_t replayIndex = -1;
 
 private:
+    // The input ladder of states, the same for live play and playback.
+    void handleInput(bool playback);
+    // The confirmed end of a live game: the ranking entry and its replay file.
+    void rankFinishedGame();
+    // A playing frame's moves and turns from the keys, recorded; and the pause key.
+    void takeLiveFrame(const KeyboardState& keys);
+    // The pause key, then a playing frame's moves and turns from the replay; false when a
+    // pause started, which leaves the frame uncounted.
+    bool takeReplayFrame(const KeyboardState& keys);
+
+    // Gravity's steps.
+    // Sets falling the blocks above an empty cell, towards it; in a spared column the
+    // held group and all above it stay. True when a block that is not held lies above.
+    bool dropBlocksAbove(int column, int emptyRow, bool spared);
+    // Moves a falling block down a grid cell once its top edge has passed into the
+    // next, or stops it on what lies there.
+    void stepFallingBlock(int column, int r);
+    // Fills every empty spawn cell; the first fill starts play.
+    void refillSpawnRows();
+
     // The frame's steps.
     // Applies the grey level of the state and steps it; a retry's brightening
     // ends by starting the new game.

@@ -11,6 +11,9 @@ bool down(const KeyboardState& keys, int scanCode) { return keys[scanCode] != 0;
 
 SoundController& sound() { return *mainState->soundController; }
 
+// S ends the game-over screen only after the letters have had this many frames.
+constexpr int32_t gameOverConfirmFrames = 90;
+
 }  // namespace
 
 void GameScreen::turnGroup(bool clockwise) {
@@ -129,37 +132,62 @@ void liftResultPanel(ResultInfo& result, const KeyboardState& keys, SoundIndex l
 
 }  // namespace
 
-void GameScreen::handleLiveInput() {
+void GameScreen::handleLiveInput() { handleInput(false); }
+
+void GameScreen::handleReplayInput() { handleInput(true); }
+
+void GameScreen::handleInput(bool playback) {
     KeyboardState keys;
     pollInput(keys);
 
     if (state == StateRestarting || state == StateNewGame) return;
 
-    if (state == StateResult) liftResultPanel(resultInfo, keys, SeConfirm, SeBack);
+    if (state == StateResult) {
+        // A replay's panel moves with the menu sound both ways.
+        if (playback) {
+            liftResultPanel(resultInfo, keys, SeMenuMove, SeMenuMove);
+        } else {
+            liftResultPanel(resultInfo, keys, SeConfirm, SeBack);
+        }
+    }
 
     if (state == StateGameOver) {
-        if (down(keys, KeyS) && scoreInfo->gameOverFrames > 90) {
+        if (down(keys, KeyS) && scoreInfo->gameOverFrames > gameOverConfirmFrames) {
             sound().playEffect(SeConfirm);
-            const ScoreInfo& s = *scoreInfo;
-            SaveData& saveData = *mainState->saveData;
-            // A ranked game's replay is written too, before the ranking that lists it.
-            saveData.insertResult(s.score, static_cast<int16_t>(s.maxCombo), s.totalErased,
-                                  static_cast<uint8_t>(s.level), s.erasedPerColour,
-                                  s.replayStream.get());
-            if (!saveData.lastSaveWritten()) reportSaveFileWriteFailure();
+            // A replay's end never enters the ranking.
+            if (!playback) rankFinishedGame();
             state = StateResult;
         }
         return;
     }
 
     if (state == StatePaused || (state == StateResult && resultSelectorActive(resultInfo))) {
-        selectorStep(keys, pauseKeyLatch, false);
+        selectorStep(keys, playback ? replayPauseKeyLatch : pauseKeyLatch, playback);
         cursor->endInputFrame();
         return;
     }
     if (state == StateResult) return;
 
     // StatePlaying and StateRotating.
+    if (playback) {
+        if (!takeReplayFrame(keys)) return;
+    } else {
+        takeLiveFrame(keys);
+    }
+    cursor->endInputFrame();
+    frameCounter += 1;
+}
+
+void GameScreen::rankFinishedGame() {
+    const ScoreInfo& s = *scoreInfo;
+    SaveData& saveData = *mainState->saveData;
+    // A ranked game's replay is written too, before the ranking that lists it.
+    saveData.insertResult(s.score, static_cast<int16_t>(s.maxCombo), s.totalErased,
+                          static_cast<uint8_t>(s.level), s.erasedPerColour, s.replayStream.get());
+    if (!saveData.lastSaveWritten()) reportSaveFileWriteFailure();
+}
+
+void GameScreen::takeLiveFrame(const KeyboardState& keys) {
     struct MoveKey {
         int scanCode;
         bool (FieldCursor::*move)();
@@ -199,42 +227,15 @@ void GameScreen::handleLiveInput() {
             pauseKeyLatch = 0;
         }
     }
-
-    cursor->endInputFrame();
-    frameCounter += 1;
 }
 
-void GameScreen::handleReplayInput() {
-    KeyboardState keys;
-    pollInput(keys);
-
-    if (state == StateRestarting || state == StateNewGame) return;
-
-    // A replay's panel moves with the menu sound both ways.
-    if (state == StateResult) liftResultPanel(resultInfo, keys, SeMenuMove, SeMenuMove);
-
-    if (state == StateGameOver) {
-        // A replay's end never enters the ranking.
-        if (down(keys, KeyS) && scoreInfo->gameOverFrames > 90) {
-            state = StateResult;
-            sound().playEffect(SeConfirm);
-        }
-        return;
-    }
-
-    if (state == StatePaused || (state == StateResult && resultSelectorActive(resultInfo))) {
-        selectorStep(keys, replayPauseKeyLatch, true);
-        cursor->endInputFrame();
-        return;
-    }
-    if (state == StateResult) return;
-
+bool GameScreen::takeReplayFrame(const KeyboardState& keys) {
     if (down(keys, KeyV) || down(keys, KeyB)) {
         if (!replayPauseKeyLatch) {
             // This frame's inputs wait for the first frame after the pause.
             startPause();
             replayPauseKeyLatch = 1;
-            return;
+            return false;
         }
     } else {
         replayPauseKeyLatch = 0;
@@ -264,7 +265,5 @@ void GameScreen::handleReplayInput() {
         }
         sound().playEffect(SeCursorMove);
     }
-
-    cursor->endInputFrame();
-    frameCounter += 1;
+    return true;
 }

@@ -33,7 +33,6 @@ constexpr int pauseSelectorY = 200;
 
 // Game-over letters: a gap of 20 pixels after the fourth.
 constexpr int gameOverLetterY = 100;
-constexpr int gameOverLetterCount = 8;
 constexpr int32_t gameOverLetterFramesApart = 4;
 
 int gameOverLetterX(int letter) {
@@ -153,7 +152,7 @@ void GameScreen::drawPause() {
 void GameScreen::drawGameOverLetters() {
     ScoreInfo& score = *scoreInfo;
     setBlending(BlendAlpha, resultInfo.lettersAlpha);
-    for (int slot = 0; slot < gameOverLetterCount; ++slot) {
+    for (int slot = 0; slot < layout::gameOverLetterCount; ++slot) {
         if (score.gameOverFrames < gameOverLetterFramesApart * slot) break;
         const int32_t letter = score.gameOverLetterOrder[slot];
         // On the result panel all letters fade out together.

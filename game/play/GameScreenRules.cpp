@@ -283,54 +283,68 @@ int32_t GameScreen::applyGravity() {
         const bool spared =
             holdGroup && (column == group.gridColumn || column == group.gridColumn + 1);
         for (int r = lastVisibleRow; r >= firstSpawnRow; --r) {
-            BlockInfo* cell = cellAt(column, r);
+            const BlockInfo* cell = cellAt(column, r);
             if (cell->colour == EmptyColour) {
-                // The empty cell's own row field: while a turn runs it can name another row.
-                int32_t target = cell->row;
-                for (int k = r - 1; k >= firstSpawnRow; --k) {
-                    BlockInfo* above = cellAt(column, k);
-                    if (above->colour == EmptyColour) continue;
-                    if (spared && (k == group.gridRow || k == group.gridRow + 1)) break;
-                    if (above->move != MoveFalling) {
-                        above->fallY = above->row * 50;
-                        above->row = target;
-                        above->move = MoveFalling;
-                        target -= 1;
-                    }
-                    nothingFalls = false;
-                }
+                if (dropBlocksAbove(column, r, spared)) nothingFalls = false;
                 if (r <= lastSpawnRow) spawnEmpty = true;
             } else if (cell->move == MoveFalling) {
                 nothingFalls = false;
-                const int32_t below = (cell->fallY + 50) / 50 + 1;
-                if (below <= r) continue;
-                // The bottom border is the floor: nothing falls into it.
-                BlockInfo*& next = cells[gridIndex(column, std::min(below, gridRows - 1))];
-                if (below <= lastVisibleRow && next->colour == EmptyColour) {
-                    std::swap(cells[gridIndex(column, r)], next);
-                    cellAt(column, r)->row = r - 1;
-                } else {
-                    cell->row = r - 1;
-                    cell->move = MoveIdle;
-                    cell->fallSpeed = 1;
-                }
+                stepFallingBlock(column, r);
             }
         }
     }
 
-    if (nothingFalls && spawnEmpty) {
-        bool filled = false;
-        for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
-            for (int row = firstSpawnRow; row <= lastSpawnRow; ++row) {
-                BlockInfo* cell = cellAt(column, row);
-                if (cell->colour == EmptyColour) {
-                    cell->colour = drawRandomInRange(5);
-                    filled = true;
-                }
+    if (nothingFalls && spawnEmpty) refillSpawnRows();
+    return StatePlaying;
+}
+
+bool GameScreen::dropBlocksAbove(int column, int emptyRow, bool spared) {
+    const RotatingBlockInfo& group = *rotatingBlocks;
+    bool blockMet = false;
+    // The empty cell's own row field: while a turn runs it can name another row.
+    int32_t target = cellAt(column, emptyRow)->row;
+    for (int k = emptyRow - 1; k >= firstSpawnRow; --k) {
+        BlockInfo* above = cellAt(column, k);
+        if (above->colour == EmptyColour) continue;
+        if (spared && (k == group.gridRow || k == group.gridRow + 1)) break;
+        if (above->move != MoveFalling) {
+            above->fallY = above->row * 50;
+            above->row = target;
+            above->move = MoveFalling;
+            target -= 1;
+        }
+        blockMet = true;
+    }
+    return blockMet;
+}
+
+void GameScreen::stepFallingBlock(int column, int r) {
+    BlockInfo* cell = cellAt(column, r);
+    const int32_t below = (cell->fallY + 50) / 50 + 1;
+    if (below <= r) return;
+    // The bottom border is the floor: nothing falls into it.
+    BlockInfo*& next = cells[gridIndex(column, std::min(below, gridRows - 1))];
+    if (below <= lastVisibleRow && next->colour == EmptyColour) {
+        std::swap(cells[gridIndex(column, r)], next);
+        cellAt(column, r)->row = r - 1;
+    } else {
+        cell->row = r - 1;
+        cell->move = MoveIdle;
+        cell->fallSpeed = 1;
+    }
+}
+
+void GameScreen::refillSpawnRows() {
+    bool filled = false;
+    for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+        for (int row = firstSpawnRow; row <= lastSpawnRow; ++row) {
+            BlockInfo* cell = cellAt(column, row);
+            if (cell->colour == EmptyColour) {
+                cell->colour = drawRandomInRange(5);
+                filled = true;
             }
         }
-        if (state == StateNewGame) state = StatePlaying;
-        if (filled) detectErasures();
     }
-    return StatePlaying;
+    if (state == StateNewGame) state = StatePlaying;
+    if (filled) detectErasures();
 }

@@ -59,7 +59,6 @@ struct GraphicsRuntime {
     std::vector<ImageEntry> images;
     DrawingState state;
     std::string overlayText;
-    bool splittingAllowed = true;
     // Where a stretched draw that the clip cuts is made whole first (the size of its target).
     SDL_Texture* stretchScratch = nullptr;
     // Where a stretched draw that reaches past its target is made whole first; never smaller

@@ -65,6 +65,31 @@ TEST(ArchiveSearch, SplitsPaths) {
     }
 }
 
+TEST(ArchiveSearch, UpperCasesOneCharacter) {
+    // Only 'a'..'z' change. Lead bytes are 0x81..0x9F and 0xE0..0xFC: the byte after one is
+    // kept as it is, but a lead byte never takes the terminating zero.
+    struct Case {
+        const char* text;
+        const char* expected;
+        size_t width;
+    } cases[] = {
+        {"a", "A", 1},        {"z", "Z", 1},         {"`", "`", 1},         {"{", "{", 1},
+        {"A", "A", 1},        {"\x80q", "\x80", 1},  {"\x81q", "\x81q", 2}, {"\x9Fq", "\x9Fq", 2},
+        {"\xA0q", "\xA0", 1}, {"\xE0q", "\xE0q", 2}, {"\xFCq", "\xFCq", 2}, {"\xFDq", "\xFD", 1},
+        {"\x83", "\x83", 1},
+    };
+    for (const Case& c : cases) {
+        const auto* text = reinterpret_cast<const uint8_t*>(c.text);
+        uint8_t copied[2] = {};
+        EXPECT_EQ(copyCharacterUpperCased(text, copied), c.width) << c.text;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(copied), c.width), c.expected) << c.text;
+        std::string inPlace = c.text;
+        auto* bytes = reinterpret_cast<uint8_t*>(inPlace.data());
+        EXPECT_EQ(copyCharacterUpperCased(bytes, bytes), c.width) << c.text;
+        EXPECT_EQ(inPlace.substr(0, c.width), c.expected) << c.text;
+    }
+}
+
 class ArchiveSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
