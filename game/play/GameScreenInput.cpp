@@ -11,7 +11,7 @@ bool down(const KeyboardState& keys, int scanCode) { return keys[scanCode] != 0;
 
 SoundController& sound() { return *mainState->soundController; }
 
-// S ends the game-over screen only after the letters have had this many frames.
+// S ends the game-over screen only after it has been shown this many frames.
 constexpr int32_t gameOverConfirmFrames = 90;
 
 }  // namespace

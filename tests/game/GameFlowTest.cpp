@@ -2,6 +2,7 @@
 // the order of random draws, and replays that reproduce their games.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "AutoPlayer.h"
@@ -177,24 +178,34 @@ Snapshot snapshot(const GameScreen& screen) {
             s.maxCombo,          s.totalErased, screen.state};
 }
 
-TEST_F(GameFlow, AReplayReproducesItsLiveGameFrameByFrame) {
-    startGame();
-    AutoPlayer player(1);
-    std::vector<Snapshot> live;
-    constexpr int frames = 2400;
-    for (int i = 0; i < frames; ++i) {
-        KeyboardState keys{};
-        player.chooseKeys(keys);
-        setTestKeyboardState(keys.data());
-        frame();
-        live.push_back(snapshot(*screen));
+class ReplayFlow : public GameFixture {
+protected:
+    // A live game of the automatic player, its figures after each frame; its replay
+    // becomes the first ranking entry's.
+    std::vector<Snapshot> playLiveGame(int frameCount) {
+        startGame();
+        AutoPlayer player(1);
+        std::vector<Snapshot> live;
+        for (int i = 0; i < frameCount; ++i) {
+            KeyboardState keys{};
+            player.chooseKeys(keys);
+            setTestKeyboardState(keys.data());
+            frame();
+            live.push_back(snapshot(*screen));
+        }
+        releaseAll();
+        screen->scoreInfo->replayStream->save(5);
+        mainState->saveData->entries[0].replayNumber = 5;
+        return live;
     }
-    releaseAll();
+};
+
+TEST_F(ReplayFlow, AReplayReproducesItsLiveGameFrameByFrame) {
+    constexpr int frames = 2400;
+    const std::vector<Snapshot> live = playLiveGame(frames);
     ASSERT_GT(live.back().score, 0) << "the player never scored";
     ASSERT_GT(screen->scoreInfo->replayStream->records().size(), 30u);
 
-    screen->scoreInfo->replayStream->save(5);
-    mainState->saveData->entries[0].replayNumber = 5;
     startGame(0);
     std::vector<Snapshot> replayed;
     for (int i = 0; i < frames; ++i) {
@@ -203,6 +214,34 @@ TEST_F(GameFlow, AReplayReproducesItsLiveGameFrameByFrame) {
     }
     for (int i = 0; i < frames; ++i) {
         ASSERT_EQ(replayed[i], live[i]) << "frame " << i;
+    }
+}
+
+TEST_F(ReplayFlow, APausedReplayTakesThePauseFramesInputsAfterThePause) {
+    constexpr int frameCount = 1200;
+    const std::vector<Snapshot> live = playLiveGame(frameCount);
+    const std::vector<ReplayInfo> records = screen->scoreInfo->replayStream->records();
+    ASSERT_GT(records.size(), 30u);
+    // A frame that carries an input, so that losing it would change the game.
+    const int32_t pauseFrame = records[records.size() / 2].frame;
+    ASSERT_LT(pauseFrame, frameCount - 200);
+
+    startGame(0);
+    ASSERT_TRUE(runUntil([&] { return screen->frameCounter == pauseFrame; }, frameCount * 2));
+    tap(KeyV);
+    ASSERT_EQ(screen->state, StatePaused);
+    EXPECT_EQ(screen->frameCounter, pauseFrame);  // the frame that paused is not counted
+    frames(30);
+    tap(KeyV);
+    ASSERT_TRUE(runUntil([&] { return screen->state != StatePaused; }, 100));
+
+    // The drop-in of the field is not counted: live figures by frame number.
+    std::map<int32_t, Snapshot> liveByFrame;
+    for (const Snapshot& figures : live) liveByFrame[figures.frameCounter] = figures;
+    while (screen->frameCounter < live.back().frameCounter) {
+        frame();
+        ASSERT_EQ(snapshot(*screen), liveByFrame[screen->frameCounter])
+            << "frame " << screen->frameCounter;
     }
 }
 
