@@ -45,21 +45,23 @@ gboolean onFramed(GtkWidget* widget, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
-// Centres a window that is not shown yet, frame included, on the work area. The
-// frame is not known before the window manager frames it: with the centre as
-// gravity, the window manager puts the frame's centre where the window's would be.
-// `placement` must live while the window is shown.
-// A dialog of a fixed size whose frame offers the close box alone. Window managers
-// that follow Motif's hints drop the minimise and maximise boxes for it.
+// A dialog of a fixed size whose frame offers the close box alone (and the window
+// menu behind its icon). Window managers that follow Motif's hints drop the
+// minimise and maximise boxes for it.
 void makeCloseOnlyDialog(GtkWindow* window) {
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_resizable(window, FALSE);
     gtk_widget_realize(GTK_WIDGET(window));
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
     gdk_window_set_functions(gdkWindow, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
-    gdk_window_set_decorations(gdkWindow, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE));
+    gdk_window_set_decorations(
+        gdkWindow, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
 }
 
+// Centres a window that is not shown yet, frame included, on the work area. The
+// frame is not known before the window manager frames it: with the centre as
+// gravity, the window manager puts the frame's centre where the window's would be.
+// `placement` must live while the window is shown.
 void centreWindow(GtkWindow* window, Placement& placement) {
     GtkRequisition size{0, 0};
     gtk_widget_get_preferred_size(GTK_WIDGET(window), nullptr, &size);

@@ -38,9 +38,10 @@ public:
         long functions;    // Motif's functions asked for, -1 when none are named
         long decorations;  // Motif's decorations asked for, -1 when none are named
     };
-    // Motif's function and decoration bits that a dialog with the close box alone asks for.
+    // Motif's function and decoration bits that a dialog with the close box alone asks for
+    // (the window menu keeps the icon in the title bar).
     static constexpr long motifMoveAndClose = 0x04 | 0x20;
-    static constexpr long motifBorderAndTitle = 0x02 | 0x08;
+    static constexpr long motifBorderTitleAndMenu = 0x02 | 0x08 | 0x10;
 
     // A message box on screen.
     struct MessageBoxView {

@@ -73,8 +73,9 @@ void checkCloseBoxOnly(const GtkDialogProbe::FrameRequest& frame, const std::str
     check(frame.fixedSize, what + " is not resizable");
     check(frame.functions == GtkDialogProbe::motifMoveAndClose,
           what + " may only be moved and closed: " + std::to_string(frame.functions));
-    check(frame.decorations == GtkDialogProbe::motifBorderAndTitle,
-          what + " has a border and a title bar alone: " + std::to_string(frame.decorations));
+    check(frame.decorations == GtkDialogProbe::motifBorderTitleAndMenu,
+          what + " has a border, a title bar and its menu alone: " +
+              std::to_string(frame.decorations));
 }
 
 void checkLayout(GtkDialogProbe& window, Checks& check) {
