@@ -5,8 +5,8 @@
 #include <string>
 
 #include "kit/KitLog.h"
+#include "kit/internal/KitParts.h"
 #include "kit/internal/Mixer.h"
-#include "kit/testing/KitParts.h"
 #include "kit/testing/SoundTesting.h"
 
 namespace {
@@ -77,5 +77,7 @@ void holdAudioDevice(bool held) { deviceHeld = held; }
 void pullMixedFrames(int16_t* out, size_t frames) { kitMixer().mix(out, frames); }
 
 int soundPlaying(AudioHandle handle) { return kitMixer().playing(handle); }
+
+void closeTestAudio() { closeAudio(); }
 
 float gainForVolume(int volume) { return volumeGain(volume); }

@@ -8,8 +8,8 @@
 #include "kit/KitTime.h"
 #include "kit/internal/GraphicsState.h"
 #include "kit/internal/KitInternal.h"
+#include "kit/internal/KitParts.h"
 #include "kit/internal/KitState.h"
-#include "kit/testing/KitParts.h"
 #include "random/Random.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "kit/StreamOps.h"
-#include "kit/testing/KitParts.h"
+#include "kit/internal/KitParts.h"
 
 namespace {
 

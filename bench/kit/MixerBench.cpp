@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "kit/Sound.h"
-#include "kit/testing/KitParts.h"
 #include "kit/testing/SoundTesting.h"
 #include "support/AudioWriter.h"
 
@@ -66,7 +65,7 @@ void BM_MixOneSecond16Voices(benchmark::State& state) {
     }
     state.counters["audio_seconds_per_second"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    closeAudio();
+    closeTestAudio();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_MixOneSecond16Voices)->Unit(benchmark::kMillisecond);

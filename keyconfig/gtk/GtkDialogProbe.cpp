@@ -66,6 +66,29 @@ Rect framedByGravity(GtkWidget* widget, const GtkDialogProbe::FrameBorders& fram
     return framed;
 }
 
+GtkDialogProbe::FrameRequest frameRequestOf(GtkWidget* widget) {
+    GtkDialogProbe::FrameRequest request{false, false, -1, -1};
+    GdkWindow* window = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return request;
+    // GDK hands atoms out as its own.
+    std::vector<long> type = readProperty(window, "_NET_WM_WINDOW_TYPE", "ATOM", 1);
+    request.dialogType =
+        type.size() == 1 &&
+        reinterpret_cast<GdkAtom>(type[0]) == gdk_atom_intern("_NET_WM_WINDOW_TYPE_DIALOG", FALSE);
+    // WM_SIZE_HINTS: flags, 4 unused, min width and height, max width and height.
+    constexpr long minSizeFlag = 1L << 4, maxSizeFlag = 1L << 5;
+    std::vector<long> size = readProperty(window, "WM_NORMAL_HINTS", "WM_SIZE_HINTS", 9);
+    request.fixedSize = size.size() == 9 && (size[0] & minSizeFlag) && (size[0] & maxSizeFlag) &&
+                        size[5] == size[7] && size[6] == size[8];
+    // Motif's hints: flags (1 functions named, 2 decorations named), functions, decorations.
+    std::vector<long> motif = readProperty(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS", 3);
+    if (motif.size() == 3) {
+        if (motif[0] & 1) request.functions = motif[1];
+        if (motif[0] & 2) request.decorations = motif[2];
+    }
+    return request;
+}
+
 GtkDialogProbe::MessageBoxView viewOfMessageBox(GtkWidget* box, GtkWidget* dialog) {
     GtkDialogProbe::MessageBoxView view{};
     const char* title = gtk_window_get_title(GTK_WINDOW(box));
@@ -96,6 +119,7 @@ GtkDialogProbe::MessageBoxView viewOfMessageBox(GtkWidget* box, GtkWidget* dialo
         static_cast<unsigned long>(owner[0]) == gdk_x11_window_get_xid(dialogWindow);
     view.rect = shownRect(box);
     view.framedRect = framedByGravity(box, GtkDialogProbe::typicalFrame);
+    view.frame = frameRequestOf(box);
     return view;
 }
 
@@ -163,6 +187,10 @@ int GtkDialogProbe::focusedControl() const { return window_.focusedControl(); }
 GtkDialogProbe::Rect GtkDialogProbe::workArea() const {
     GdkRectangle area = GtkDialogWindow::Impl::workArea();
     return {area.x, area.y, area.width, area.height};
+}
+
+GtkDialogProbe::FrameRequest GtkDialogProbe::frameRequest() const {
+    return frameRequestOf(impl_.window);
 }
 
 std::string GtkDialogProbe::caption() const {

@@ -45,6 +45,19 @@ gboolean onFramed(GtkWidget* widget, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
+// A dialog of a fixed size whose frame offers the close box alone (and the window
+// menu behind its icon). Window managers that follow Motif's hints drop the
+// minimise and maximise boxes for it.
+void makeCloseOnlyDialog(GtkWindow* window) {
+    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_resizable(window, FALSE);
+    gtk_widget_realize(GTK_WIDGET(window));
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    gdk_window_set_functions(gdkWindow, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+    gdk_window_set_decorations(
+        gdkWindow, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+}
+
 // Centres a window that is not shown yet, frame included, on the work area. The
 // frame is not known before the window manager frames it: with the centre as
 // gravity, the window manager puts the frame's centre where the window's would be.
@@ -81,9 +94,8 @@ GtkWidget* GtkDialogWindow::Impl::build(const DialogTemplate& dialogTemplate) {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_set_name(window, "tilefall-dialog");
     gtk_window_set_title(GTK_WINDOW(window), dialogTemplate.caption);
-    gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_modal(GTK_WINDOW(window), TRUE);
-    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    makeCloseOnlyDialog(GTK_WINDOW(window));
 
     GtkCssProvider* css = gtk_css_provider_new();
     std::string fontCss = std::string("#tilefall-dialog, #tilefall-dialog * { font-family: \"") +
@@ -322,6 +334,7 @@ void GtkDialogWindow::showErrorMessage(const char* text, const char* caption) {
     // Setting an image makes it a box of no type: it is an error box still.
     g_object_set(box, "message-type", GTK_MESSAGE_ERROR, nullptr);
     gtk_widget_show(icon);
+    makeCloseOnlyDialog(GTK_WINDOW(box));
     // Centred on the screen like the dialog, also while the dialog is not shown yet.
     Impl::Placement placement;
     centreWindow(GTK_WINDOW(box), placement);

@@ -31,6 +31,18 @@ public:
     // A frame of the usual shape: a title bar and thin borders.
     static constexpr FrameBorders typicalFrame{2, 2, 24, 2};
 
+    // What a window asks of the window manager's frame, as the display server holds it.
+    struct FrameRequest {
+        bool dialogType;   // the window type is dialog
+        bool fixedSize;    // its smallest and largest sizes are one size
+        long functions;    // Motif's functions asked for, -1 when none are named
+        long decorations;  // Motif's decorations asked for, -1 when none are named
+    };
+    // Motif's function and decoration bits that a dialog with the close box alone asks for
+    // (the window menu keeps the icon in the title bar).
+    static constexpr long motifMoveAndClose = 0x04 | 0x20;
+    static constexpr long motifBorderTitleAndMenu = 0x02 | 0x08 | 0x10;
+
     // A message box on screen.
     struct MessageBoxView {
         std::string caption;
@@ -40,6 +52,7 @@ public:
         bool ownedByDialog;   // the display server knows the dialog's window as its owner
         Rect rect;            // the box as shown, without a window manager's frame
         Rect framedRect;      // where a window manager puts the box in a typicalFrame
+        FrameRequest frame;
     };
 
     explicit GtkDialogProbe(GtkDialogWindow& window);
@@ -63,6 +76,7 @@ public:
     // in a frame of these borders, going by the place and the gravity the window asks for.
     Rect framedRect(const FrameBorders& frame) const;
     Rect workArea() const;
+    FrameRequest frameRequest() const;
     // The sizes of the window's icons.
     std::vector<int> iconSizes() const;
     bool isModal() const;

@@ -13,5 +13,8 @@ void holdAudioDevice(bool held);
 void pullMixedFrames(int16_t* out, size_t frames);
 // 1 while the sound plays, 0 when it does not, -1 for a bad handle.
 int soundPlaying(AudioHandle handle);
+// Stops the audio device and frees every sound, as shutdownKit does: for benchmarks that
+// play sounds without initKit.
+void closeTestAudio();
 // The gain that a volume level gives (0 silent, 1 full).
 float gainForVolume(int volume);

@@ -66,9 +66,22 @@ double processCpuSeconds() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
+// A dialog of a fixed size that asks for the close box alone, no minimise or maximise box.
+void checkCloseBoxOnly(const GtkDialogProbe::FrameRequest& frame, const std::string& what,
+                       Checks& check) {
+    check(frame.dialogType, what + " is a dialog");
+    check(frame.fixedSize, what + " is not resizable");
+    check(frame.functions == GtkDialogProbe::motifMoveAndClose,
+          what + " may only be moved and closed: " + std::to_string(frame.functions));
+    check(frame.decorations == GtkDialogProbe::motifBorderTitleAndMenu,
+          what + " has a border, a title bar and its menu alone: " +
+              std::to_string(frame.decorations));
+}
+
 void checkLayout(GtkDialogProbe& window, Checks& check) {
     check(window.caption() == "Tessavin キーコンフィグ", "caption " + window.caption());
     check(window.isModal(), "modal");
+    checkCloseBoxOnly(window.frameRequest(), "the dialog", check);
     std::vector<int> icons = window.iconSizes();
     std::sort(icons.begin(), icons.end());
     check(icons == std::vector<int>({16, 32, 48, 64, 128}), "icon sizes");
@@ -228,6 +241,7 @@ std::string runMissingFileScenario() {
         check(box.isError, when + "an error box");
         check(box.showsErrorIcon, when + "the error icon");
         check(box.ownedByDialog, when + "owned by the dialog");
+        checkCloseBoxOnly(box.frame, when + "the box", check);
         Rect work = window.workArea();
         check(centredOn(box.rect, work), when + "centred: " + describe(box.rect));
         check(centredOn(box.framedRect, work),

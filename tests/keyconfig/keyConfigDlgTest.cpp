@@ -11,6 +11,7 @@
 #include "keyconfig/keyConfigDlg.h"
 #include "kit/Input.h"
 #include "kit/testing/KitTesting.h"
+#include "kit/testing/VirtualPadTesting.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
 #include "tests/keyconfig/TestDialogWindow.h"
@@ -136,6 +137,33 @@ TEST_F(KeyConfigDialogTest, ButtonsPressedInTurnFillTheEntriesAndMoveTheFocus) {
     expected[0] = 0x40;
     expected[1] = 0x100;
     expected[2] = 0x10;
+    EXPECT_EQ(masksOf(readSaveFile()), expected);
+}
+
+TEST_F(KeyConfigDialogTest, APadButtonReadThroughSdlGoesToTheFocusedEntryAndOkSavesItsMask) {
+    writeSaveFile(fileMasks);
+    bool attached = false;
+    int endResult = run([&](TestDialogWindow& window) {
+        // Plugged in while the dialog runs: the kit finds it at the next tick.
+        attached = attachVirtualPad();
+        if (!attached) return;
+        window.tick();
+        setVirtualPadButton(6, true);
+        window.tick();
+        EXPECT_EQ(window.texts[IDC_KEY_S], "Button6");
+        EXPECT_EQ(window.focus, IDC_KEY_Z);
+        setVirtualPadButton(6, false);
+        window.setFocus(IDC_KEY_B);
+        setVirtualPadButton(11, true);
+        window.tick();
+        EXPECT_EQ(window.texts[IDC_KEY_B], "Button11");
+        window.command(IDC_OK_BUTTON);
+    });
+    if (!attached) GTEST_SKIP() << "no virtual pad (or a real pad is plugged in)";
+    EXPECT_EQ(endResult, 1);
+    Masks expected = fileMasks;
+    expected[0] = 0x200;
+    expected[7] = 0x4000;
     EXPECT_EQ(masksOf(readSaveFile()), expected);
 }
 

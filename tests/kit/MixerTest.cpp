@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/Sound.h"
-#include "kit/testing/KitParts.h"
+#include "kit/internal/KitParts.h"
 #include "kit/testing/SoundTesting.h"
 #include "support/AudioWriter.h"
 

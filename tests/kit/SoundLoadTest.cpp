@@ -12,9 +12,9 @@
 
 #include "kit/KitLog.h"
 #include "kit/Sound.h"
+#include "kit/internal/KitParts.h"
 #include "kit/internal/OggDecoder.h"
 #include "kit/internal/WavDecoder.h"
-#include "kit/testing/KitParts.h"
 #include "kit/testing/SoundTesting.h"
 #include "support/AudioWriter.h"
 

@@ -10,8 +10,8 @@
 
 #include "kit/PlainFile.h"
 #include "kit/StreamOps.h"
+#include "kit/internal/KitParts.h"
 #include "kit/internal/StreamFile.h"
-#include "kit/testing/KitParts.h"
 #include "support/AudioWriter.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// How initKit and shutdownKit reach the kit's other parts (and tests start one part alone).
-// The kit's and its tests' only.
+// How initKit and shutdownKit reach the kit's other parts. Internal to the kit (its own
+// tests start one part alone).
 
 #include <cstddef>
 
