@@ -146,7 +146,7 @@ void GameScreen::handleLiveInput() {
             saveData.insertResult(s.score, static_cast<int16_t>(s.maxCombo), s.totalErased,
                                   static_cast<uint8_t>(s.level), s.erasedPerColour,
                                   s.replayStream.get());
-            if (!saveData.lastSaveWritten()) reportSaveFileWriteFailure();
+            reportGameEndSave(saveData);
             state = StateResult;
         }
         return;
