@@ -50,7 +50,7 @@ public:
 
     // The last load found a save file that it could not read. That file may
     // hold the player's ranking, so this object writes neither over it nor
-    // any replay file (which that ranking may list).
+    // any replay (which no file on disk would list).
     bool fileUnreadable() const { return fileUnreadable_; }
     // Whether the last save (also through resetRanking or insertResult) wrote the file.
     bool lastSaveWritten() const { return lastSaveWritten_; }

@@ -525,10 +525,11 @@ TEST(SaveDataTest, ADamagedFileThatCannotBeKeptIsNotWrittenOver) {
     ASSERT_TRUE(writer.save());
     std::vector<uint8_t> damaged = readBytes(saveFilePath);
     damaged[entryBase] ^= 0x01;
+    // Longer than the limit, which a new save file is not: only the copy meets it, half-way.
+    damaged.resize(2000, 0xA5);
     writeBytes(saveFilePath, damaged);
 
-    // The limit cuts the copy half-way.
-    int answer = runUnderFileSizeLimit(100, [] {
+    int answer = runUnderFileSizeLimit(1000, [] {
         SaveData data;
         if (data.load() != LoadBadData) return 1;
         if (data.save() || data.lastSaveWritten()) return 2;
