@@ -20,6 +20,11 @@ bool fileExists(const char* path) {
     return path != nullptr && ::stat(path, &info) == 0;
 }
 
+bool nameTaken(const char* path) {
+    struct stat info;
+    return path != nullptr && ::lstat(path, &info) == 0;
+}
+
 std::string programFolder() {
     char* base = SDL_GetBasePath();
     if (base == nullptr) return {};
@@ -114,7 +119,7 @@ bool writeFileAtomically(const char* path, const void* data, size_t size) {
         if (probe < 0) return false;
         ::close(probe);
     }
-    std::string pattern = target + ".XXXXXX";
+    std::string pattern = target + temporaryFileMarker + "XXXXXX";
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
@@ -133,4 +138,60 @@ bool writeFileAtomically(const char* path, const void* data, size_t size) {
     }
     ::unlink(pattern.c_str());
     return false;
+}
+
+namespace {
+
+bool copyAll(int from, int to) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        if (!writeAll(to, buffer, static_cast<size_t>(got))) return false;
+    }
+}
+
+// Gives the finished temporary file its name only where that name is free.
+bool nameWithoutReplacing(const std::string& temporary, const char* name) {
+    if (::link(temporary.c_str(), name) == 0) return true;
+    if (errno == EEXIST) return false;
+    // File systems without hard links may still rename without replacing.
+    return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name, RENAME_NOREPLACE) == 0;
+}
+
+}  // namespace
+
+bool createFolder(const char* path) {
+    if (path == nullptr || ::mkdir(path, 0777) != 0) return false;
+    syncFolder(folderOf(path));
+    return true;
+}
+
+bool copyToNewFile(const char* from, const char* to) {
+    if (from == nullptr || to == nullptr || nameTaken(to)) return false;
+    ignoreFileSizeSignal();
+    int source = ::open(from, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (source < 0) return false;
+    struct stat info;
+    if (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(source);
+        return false;
+    }
+    std::string pattern = std::string(to) + temporaryFileMarker + "XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        ::close(source);
+        return false;
+    }
+    bool ok = copyAll(source, fd) && ::fsync(fd) == 0;
+    ::close(source);
+    ::fchmod(fd, info.st_mode & 07777);
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && nameWithoutReplacing(pattern, to);
+    // After a link the temporary name goes; after a rename it is gone already.
+    ::unlink(pattern.c_str());
+    if (ok) syncFolder(folderOf(to));
+    return ok;
 }

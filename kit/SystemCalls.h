@@ -13,6 +13,11 @@ void showErrorMessageBox(const char* text, const char* caption);
 bool deleteFile(const char* path);
 // True when a file or folder of that path exists.
 bool fileExists(const char* path);
+// True when anything has that name: a file, a folder, a special file or a link, even a link
+// that leads nowhere.
+bool nameTaken(const char* path);
+// Makes a folder (not its parents); true when it was made.
+bool createFolder(const char* path);
 // The folder that holds the running program, ending in '/'; empty when it cannot be told.
 std::string programFolder();
 // Sleeps the calling thread (0 yields).
@@ -30,3 +35,10 @@ std::FILE* openRegularFile(const char* path);
 // old file untouched, when any step fails (also a write cut by the file-size limit, whose
 // signal is ignored from the first call on).
 bool writeFileAtomically(const char* path, const void* data, size_t size);
+// Copies the file `from` to the new name `to`, whole or not at all, through a temporary file
+// beside `to` that is flushed to disk first. Never replaces anything: false, and nothing
+// changed, when `to` is taken, `from` cannot be read, or any step fails.
+bool copyToNewFile(const char* from, const char* to);
+// Marks the name of every temporary file that the two writes above make ("<name>" followed by
+// the marker and six more characters), so that only those are ever cleared away.
+inline constexpr const char* temporaryFileMarker = ".tilefall-tmp-";

@@ -43,7 +43,7 @@ void ReplayDataStream::recordInput(int32_t frame, ReplayInput input) {
     records_.push_back(ReplayInfo{frame, static_cast<uint8_t>(input)});
 }
 
-void ReplayDataStream::save(int32_t number) const {
+bool ReplayDataStream::save(int32_t number) const {
     std::vector<uint8_t> image;
     image.reserve(replayHeaderSize + replayRecordSize * records_.size());
     image.insert(image.end(), replayFileMagic, replayFileMagic + sizeof replayFileMagic);
@@ -52,7 +52,8 @@ void ReplayDataStream::save(int32_t number) const {
         putInt32(image, record.frame);
         image.push_back(record.input);
     }
-    writeFileAtomically(replayFilePath(number).c_str(), image.data(), image.size());
+    if (!nameTaken(replayFolderPath)) createFolder(replayFolderPath);
+    return writeFileAtomically(replayFilePath(number).c_str(), image.data(), image.size());
 }
 
 LoadResult ReplayDataStream::load(int32_t number) {

@@ -42,9 +42,10 @@ public:
     void startRecording(int32_t newSeed);
     // Appends one record; records of one frame keep their order.
     void recordInput(int32_t frame, ReplayInput input);
-    // Writes the seed and every record to the replay file of that number.
-    // Failures are not reported; the old file, if any, then stays as it was.
-    void save(int32_t number) const;
+    // Writes the seed and every record to the replay file of that number,
+    // making the replay folder when it is missing. False when the file could
+    // not be written; the old file, if any, then stays as it was.
+    bool save(int32_t number) const;
     // Makes the stream hold that replay file's records, read from the first.
     // The number loaded last is rewound without reading its file again.
     LoadResult load(int32_t number);

@@ -95,7 +95,9 @@ void unscramble(Field& field, uint32_t r) {
 bool SaveData::save() {
     seedRandom(saveScrambleSeed);
     lastSaveWritten_ = false;
+    lastKeptCopy_.clear();
     if (fileUnreadable_) return false;
+    if (damagedFileUnkept_ && !keepDamagedFile()) return false;
 
     uint8_t image[saveFileSize] = {};
     std::memcpy(image, saveFileMagic, sizeof saveFileMagic);
@@ -132,11 +134,14 @@ LoadResult SaveData::load() {
     seedRandom(saveScrambleSeed);
 
     std::FILE* stream = openRegularFile(saveFilePath);
+    damagedFileUnkept_ = false;
     if (stream == nullptr) {
         fileUnreadable_ = fileExists(saveFilePath);
         return LoadNoFile;
     }
     fileUnreadable_ = false;
+    // Until the check has passed, the file is kept before it is written over.
+    damagedFileUnkept_ = true;
     uint8_t file[saveFileSize];
     // Bytes after the fixed size are ignored.
     int fileSize = static_cast<int>(std::fread(file, 1, sizeof file, stream));
@@ -168,8 +173,30 @@ LoadResult SaveData::load() {
     }
     // A cut file is damaged even when what is there happens to pass the check
     // (a file of the magic alone does, the defaults' stored values summing to 0).
-    if (fileSize < saveFileSize) return LoadBadData;
-    return (sum & 0xFFFFu) == checkValue ? LoadOk : LoadBadData;
+    if (fileSize < saveFileSize || (sum & 0xFFFFu) != checkValue) return LoadBadData;
+    damagedFileUnkept_ = false;
+    return LoadOk;
+}
+
+bool SaveData::keepDamagedFile() {
+    // Nothing left to keep: the file went meanwhile.
+    if (!nameTaken(saveFilePath)) {
+        damagedFileUnkept_ = false;
+        return true;
+    }
+    constexpr int maxKeptCopies = 100000;
+    for (int n = 1; n <= maxKeptCopies; ++n) {
+        std::string name = std::string(saveFilePath) + ".damaged-" + std::to_string(n);
+        if (nameTaken(name.c_str())) continue;
+        if (copyToNewFile(saveFilePath, name.c_str())) {
+            lastKeptCopy_ = name;
+            damagedFileUnkept_ = false;
+            return true;
+        }
+        // Taken between the look and the copy: the next name serves.
+        if (!nameTaken(name.c_str())) return false;
+    }
+    return false;
 }
 
 bool SaveData::resetRanking() {
@@ -181,6 +208,7 @@ int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalEra
                                const std::array<int32_t, rankingColourCount>& erasedPerColour,
                                const ReplayDataStream* replay) {
     int32_t result = -1;
+    lastUnwrittenReplay_ = -1;
     int place = 0;
     // An equal score goes above the older entry.
     while (place < rankingEntryCount && entries[place].score > score) ++place;
@@ -196,9 +224,13 @@ int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalEra
         // The new entry still carries its old replay number here (or the
         // dropped one's), which the new number must differ from as well; so
         // must the replays that a failed save left listed in the file.
+        // Nor may it name a file on disk that the table does not know (one that a damaged
+        // ranking listed, or the player's own); the dropped entry's file goes with this insert.
         auto inUse = [&](int32_t number) {
-            return listsReplay(number) || std::find(droppedReplays_.begin(), droppedReplays_.end(),
-                                                    number) != droppedReplays_.end();
+            return listsReplay(number) ||
+                   std::find(droppedReplays_.begin(), droppedReplays_.end(), number) !=
+                       droppedReplays_.end() ||
+                   (number != dropped && nameTaken(replayFilePath(number).c_str()));
         };
         int32_t number = 0;
         do {
@@ -209,9 +241,13 @@ int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalEra
         result = number;
         if (dropped >= 0) droppedReplays_.push_back(dropped);
 
-        // The replay goes to disk before the file that lists it. A file that
-        // could not be read may list any replay: none is written over.
-        if (replay != nullptr && !fileUnreadable_) replay->save(number);
+        // The replay goes to disk before the file that lists it. While the
+        // save file cannot be read, nothing would list it: none is written.
+        if (replay != nullptr && (fileUnreadable_ || !replay->save(number))) {
+            if (!fileUnreadable_) lastUnwrittenReplay_ = number;
+            entry.replayNumber = -1;
+            result = -1;
+        }
     }
     save();
     if (lastSaveWritten_) deleteUnlistedDroppedReplays();
@@ -249,7 +285,11 @@ void deleteMatchingFiles(const std::string& pattern) {
 }  // namespace
 
 void removeLeftoverTemporaryFiles() {
-    // writeFileAtomically writes into "<path>.XXXXXX" before its rename.
-    deleteMatchingFiles(std::string(saveFilePath) + ".??????");
-    deleteMatchingFiles(std::string(replayFolderPath) + "/[0-9][0-9][0-9][0-9][0-9].dat.??????");
+    // Only names that carry the marker of the game's own writes: a player's
+    // "saves.tss.backup" stays.
+    const std::string temporary = std::string(temporaryFileMarker) + "??????";
+    deleteMatchingFiles(saveFilePath + temporary);
+    deleteMatchingFiles(saveFilePath + std::string(".damaged-[0-9]*") + temporary);
+    deleteMatchingFiles(std::string(replayFolderPath) + "/[0-9][0-9][0-9][0-9][0-9].dat" +
+                        temporary);
 }

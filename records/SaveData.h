@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "records/LoadResult.h"
@@ -25,7 +26,9 @@ public:
     // Writes the whole file. The generator is seeded with saveScrambleSeed
     // first; it is 220 draws further on only when the file has been written.
     // False when it could not be written; the old file then stays as it was.
-    // Refused while the last load found a file that it could not read.
+    // Refused while the last load found a file that it could not read. Before
+    // the first write over a file that did not load cleanly, its bytes are
+    // kept beside it under a new name (lastKeptCopy); no copy, no write.
     bool save();
     // Reads the whole file into the object. A file that is there but cannot
     // be read (no access, a folder in its place) answers LoadNoFile as a
@@ -38,17 +41,24 @@ public:
     // replay, when given, is written before the file that lists it, and the
     // replay of the entry that dropped out is deleted only once the file no
     // longer lists it: whenever the program stops, every entry of the file
-    // on disk still has its replay file.
+    // on disk still has its replay file. A replay that cannot be written
+    // leaves the new entry without one (-1, also the result). The new number
+    // names no file on disk but the dropped entry's, which goes anyway.
     int32_t insertResult(int32_t score, int16_t maxCombo, int32_t totalErased, uint8_t level,
                          const std::array<int32_t, rankingColourCount>& erasedPerColour,
                          const ReplayDataStream* replay = nullptr);
 
     // The last load found a save file that it could not read. That file may
     // hold the player's ranking, so this object writes neither over it nor
-    // any replay file (which that ranking may list).
+    // any replay (which no file on disk would list).
     bool fileUnreadable() const { return fileUnreadable_; }
     // Whether the last save (also through resetRanking or insertResult) wrote the file.
     bool lastSaveWritten() const { return lastSaveWritten_; }
+    // The name under which the last save kept the bytes of a file that did
+    // not load cleanly; empty when it kept none.
+    const std::string& lastKeptCopy() const { return lastKeptCopy_; }
+    // The replay number whose file the last insertResult could not write, or -1.
+    int32_t lastUnwrittenReplay() const { return lastUnwrittenReplay_; }
 
     std::array<RankingEntry, rankingEntryCount> entries = {};
     int16_t headerWord = 0;
@@ -65,9 +75,15 @@ private:
     // Whether an entry of the ranking names this replay number.
     bool listsReplay(int32_t number) const;
     void deleteUnlistedDroppedReplays();
+    // Copies the file on disk to the first free "<save file>.damaged-N".
+    bool keepDamagedFile();
 
     bool fileUnreadable_ = false;
+    // The file on disk did not load cleanly and has not been kept yet.
+    bool damagedFileUnkept_ = false;
     bool lastSaveWritten_ = false;
+    std::string lastKeptCopy_;
+    int32_t lastUnwrittenReplay_ = -1;
     // Replay numbers of entries that have left the table while the file on
     // disk may still list them; their files go once a save is in place.
     std::vector<int32_t> droppedReplays_;

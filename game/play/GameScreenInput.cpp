@@ -184,7 +184,7 @@ void GameScreen::rankFinishedGame() {
     // A ranked game's replay is written too, before the ranking that lists it.
     saveData.insertResult(s.score, static_cast<int16_t>(s.maxCombo), s.totalErased,
                           static_cast<uint8_t>(s.level), s.erasedPerColour, s.replayStream.get());
-    if (!saveData.lastSaveWritten()) reportSaveFileWriteFailure();
+    reportGameEndSave(saveData);
 }
 
 void GameScreen::takeLiveFrame(const KeyboardState& keys) {

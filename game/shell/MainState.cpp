@@ -7,6 +7,7 @@
 #include "kit/SystemCalls.h"
 #include "layout/SheetPictures.h"
 #include "random/Random.h"
+#include "records/ReplayDataStream.h"
 
 MainState* mainState = nullptr;
 
@@ -93,10 +94,26 @@ MainState::~MainState() {
     soundController.reset();
 }
 
-void reportSaveFileWriteFailure() {
-    std::fprintf(stderr, "Tilefall2: writing the save file %s failed; the ranking is not saved.\n",
-                 saveFilePath);
-    showErrorMessageBox(saveFileWriteErrorText, saveFileErrorCaption);
+void reportGameEndSave(const SaveData& saveData) {
+    if (!saveData.lastKeptCopy().empty()) {
+        std::fprintf(stderr,
+                     "Tilefall2: the save file %s was damaged; its old bytes are kept in %s.\n",
+                     saveFilePath, saveData.lastKeptCopy().c_str());
+    }
+    const int32_t unwrittenReplay = saveData.lastUnwrittenReplay();
+    if (unwrittenReplay != -1) {
+        std::fprintf(stderr,
+                     "Tilefall2: writing the replay file %s failed; the game is ranked without a "
+                     "replay.\n",
+                     replayFilePath(unwrittenReplay).c_str());
+    }
+    if (!saveData.lastSaveWritten()) {
+        std::fprintf(stderr,
+                     "Tilefall2: writing the save file %s failed; the ranking is not saved.\n",
+                     saveFilePath);
+    }
+    if (unwrittenReplay != -1 || !saveData.lastSaveWritten())
+        showErrorMessageBox(saveFileWriteErrorText, saveFileErrorCaption);
 }
 
 void captureScreen() { GetDrawScreenGraph(0, 0, 640, 480, mainState->captureImage, 1); }

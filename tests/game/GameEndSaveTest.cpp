@@ -1,5 +1,6 @@
-// The end of a live game writes the ranking: a write that fails is told to the player, play
-// goes on, and a save file that could not be read at the start is never written over.
+// The end of a live game writes the ranking and the replay: a write that fails is told to the
+// player, play goes on, a save file that could not be read at the start is never written over,
+// and one that was damaged is kept beside it first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "support/FileBytes.h"
 #include "support/TextCount.h"
 
 namespace {
@@ -95,6 +97,108 @@ TEST_F(GameEndSaveTest, AFailedWriteIsToldAndPlayGoesOn) {
             EXPECT_EQ(onDisk.entries[0].score, 4321);
             EXPECT_TRUE(fs::exists(replayFilePath(onDisk.entries[0].replayNumber)));
         }
+    }
+}
+
+// A replay that cannot be written is told like a save file that cannot, and the game stands in the
+// ranking without one; a missing replay folder is made.
+TEST_F(GameEndSaveTest, AReplayThatCannotBeWrittenIsTold) {
+    struct Case {
+        const char* what;
+        void (*prepare)();
+        bool written;
+    };
+    const Case cases[] = {
+        {"the replay folder missing", [] { fs::remove_all(replayFolderPath); }, true},
+        {"a plain file in place of the replay folder",
+         [] {
+             fs::remove_all(replayFolderPath);
+             writeBytes(replayFolderPath, {1, 2, 3});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(saveFilePath);
+        restart();
+        c.prepare();
+
+        std::string messages;
+        playAndConfirmTheEnd(messages);
+        if (HasFatalFailure()) return;
+        const int failures = c.written ? 0 : 1;
+        EXPECT_EQ(countOccurrences(messages, "writing the replay file ./data/replay/"), failures)
+            << messages;
+        EXPECT_EQ(countOccurrences(messages, "the game is ranked without a replay"), failures)
+            << messages;
+        EXPECT_EQ(countOccurrences(messages, saveFileWriteErrorText), failures) << messages;
+        EXPECT_EQ(countOccurrences(messages, "writing the save file"), 0) << messages;
+        SaveData onDisk;
+        ASSERT_EQ(onDisk.load(), LoadOk);
+        EXPECT_EQ(onDisk.entries[0].score, 4321);
+        EXPECT_EQ(onDisk.entries[0].replayNumber, mainState->saveData->entries[0].replayNumber);
+        if (c.written) {
+            EXPECT_TRUE(fs::is_regular_file(replayFilePath(onDisk.entries[0].replayNumber)));
+        } else {
+            EXPECT_EQ(onDisk.entries[0].replayNumber, -1);
+            EXPECT_EQ(readBytes(replayFolderPath), (std::vector<uint8_t>{1, 2, 3}));
+            fs::remove(replayFolderPath);
+            fs::create_directory(replayFolderPath);
+        }
+    }
+}
+
+// A save file that did not load cleanly is written back at the game's end, but only once its
+// bytes are kept beside it, under a name of its own that the game names on standard error.
+TEST_F(GameEndSaveTest, ADamagedSaveFileIsKeptBeforeItIsWrittenOver) {
+    struct Case {
+        const char* what;
+        void (*damage)(std::vector<uint8_t>& file);
+    };
+    const Case cases[] = {
+        {"one bit of the magic", [](std::vector<uint8_t>& file) { file[0] ^= 0x01; }},
+        {"cut to 300 bytes", [](std::vector<uint8_t>& file) { file.resize(300); }},
+        {"one byte of an entry", [](std::vector<uint8_t>& file) { file[39 + 27 * 4] ^= 0x04; }},
+    };
+    const std::string earlier = std::string(saveFilePath) + ".damaged-1";
+    const std::string kept = std::string(saveFilePath) + ".damaged-2";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("data/replay");
+        fs::create_directory("data/replay");
+        SaveData ranking;
+        for (int k = 0; k < rankingEntryCount; ++k) {
+            ranking.entries[k].score = 100 * (20 - k);
+            ranking.entries[k].replayNumber = 100 + k;
+            writeBytes(replayFilePath(100 + k), {'T', 'R', 'D', static_cast<uint8_t>(k)});
+        }
+        ASSERT_TRUE(ranking.save());
+        std::vector<uint8_t> damaged = readBytes(saveFilePath);
+        c.damage(damaged);
+        writeBytes(saveFilePath, damaged);
+        writeBytes(earlier, {'o', 'l', 'd'});
+
+        testing::internal::CaptureStderr();
+        restart();
+        std::string atStart = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countOccurrences(atStart, saveFileErrorText), 1) << atStart;
+        std::string atEnd;
+        playAndConfirmTheEnd(atEnd);
+        if (HasFatalFailure()) return;
+
+        EXPECT_EQ(countOccurrences(atEnd, kept), 1) << atEnd;
+        EXPECT_EQ(countOccurrences(atEnd, saveFileWriteErrorText), 0) << atEnd;
+        EXPECT_EQ(readBytes(kept), damaged);
+        EXPECT_EQ(readBytes(earlier), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        SaveData onDisk;
+        ASSERT_EQ(onDisk.load(), LoadOk);
+        EXPECT_EQ(onDisk.entries[0].score, 4321);
+        // The replays that the damaged ranking lists are all still there, as they were.
+        for (int k = 0; k < rankingEntryCount - 1; ++k) {
+            EXPECT_EQ(readBytes(replayFilePath(100 + k)),
+                      (std::vector<uint8_t>{'T', 'R', 'D', static_cast<uint8_t>(k)}));
+        }
+        fs::remove(kept);
     }
 }
 

@@ -128,20 +128,28 @@ TEST(MainStateSaveFileTest, AFileThatCannotBeReadIsReportedAndKept) {
     EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss"}));
 }
 
+// Only names that carry the marker of the game's own temporary files go; a player's copies
+// beside the files, whatever their names, stay.
 TEST(MainStateSaveFileTest, TheStartRemovesWritesThatAKillCut) {
     TempFolder folder(TempFolder::DataAndReplayFolders);
     setLogFileEnabled(0);
     writeGoodSaveFile();
-    for (const char* name : {"data/saves.tss.a1B2c3", "data/replay/00042.dat.Zz9Yy8",
-                             "data/replay/32767.dat.000000", "data/replay/00042.dat",
-                             "data/saves.tss.bak", "data/replay/notes.dat.abcdef", "data/other"}) {
+    for (const char* name :
+         {"data/saves.tss.tilefall-tmp-a1B2c3", "data/replay/00042.dat.tilefall-tmp-Zz9Yy8",
+          "data/replay/32767.dat.tilefall-tmp-000000",
+          "data/saves.tss.damaged-1.tilefall-tmp-x1y2z3", "data/saves.tss.damaged-1",
+          "data/replay/00042.dat", "data/saves.tss.bak", "data/saves.tss.backup",
+          "data/saves.tss.a1B2c3", "data/replay/12627.dat.backup", "data/replay/00042.dat.Zz9Yy8",
+          "data/replay/notes.dat.abcdef", "data/other"}) {
         writeBytes(name, {1});
     }
     { MainState state; }
     EXPECT_EQ(folder.listing(),
-              (std::vector<std::string>{"data", "data/other", "data/replay",
-                                        "data/replay/00042.dat", "data/replay/notes.dat.abcdef",
-                                        "data/saves.tss", "data/saves.tss.bak"}));
+              (std::vector<std::string>{
+                  "data", "data/other", "data/replay", "data/replay/00042.dat",
+                  "data/replay/00042.dat.Zz9Yy8", "data/replay/12627.dat.backup",
+                  "data/replay/notes.dat.abcdef", "data/saves.tss", "data/saves.tss.a1B2c3",
+                  "data/saves.tss.backup", "data/saves.tss.bak", "data/saves.tss.damaged-1"}));
 }
 
 TEST(MainStateSaveFileTest, TheMasksOfAGoodFileAreRead) {

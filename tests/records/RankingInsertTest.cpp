@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
 #include "support/FileSizeLimit.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -166,6 +169,121 @@ TEST(RankingInsertTest, DrawsAgainWhileTheNumberIsInUse) {
         for (auto [entry, number] : c.numbers) data.entries[entry].replayNumber = number;
         seedRandom(2024);
         EXPECT_EQ(data.insertResult(c.score, 1, 2, 3, colours), c.expected) << c.what;
+    }
+}
+
+// A name on disk that the table does not list (the replay of a ranking that did not load, a
+// player's file or folder) is never written over: the draw passes over its number.
+TEST(RankingInsertTest, TheDrawPassesOverANumberTakenOnDisk) {
+    const std::vector<int32_t> draws = replayNumberDraws(2024, 2);
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a replay file",
+         [](const std::string& path) {
+             writeBytes(path, {'T', 'R', 'D', 9});
+         }},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link that leads nowhere",
+         [](const std::string& path) { fs::create_symlink("nowhere", path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        SaveData data = rankedTable();
+        const std::string taken = replayFilePath(draws[0]);
+        c.make(taken);
+        const fs::file_type type = fs::symlink_status(taken).type();
+        ReplayDataStream replay;
+        recordTenInputs(replay);
+        seedRandom(2024);
+        EXPECT_EQ(data.insertResult(1850, 1, 2, 3, colours, &replay), draws[1]);
+        EXPECT_TRUE(holdsTheTenInputs(draws[1]));
+        EXPECT_EQ(fs::symlink_status(taken).type(), type);
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(readBytes(taken), (std::vector<uint8_t>{'T', 'R', 'D', 9}));
+        }
+    }
+}
+
+// A replay that cannot be written is not listed: the game ranks without one, and the file on
+// disk lists only replays that are there. A missing replay folder is made.
+TEST(RankingInsertTest, AReplayThatCannotBeWrittenLeavesTheEntryWithoutOne) {
+    struct Case {
+        const char* what;
+        void (*prepare)();  // after the ranking and its replays are on disk
+        rlim_t fileSizeLimit;
+        bool written;
+    };
+    const Case cases[] = {
+        {"written", [] {}, RLIM_INFINITY, true},
+        {"the replay folder missing", [] { fs::remove_all(replayFolderPath); }, RLIM_INFINITY,
+         true},
+        {"the replay folder read-only",
+         [] { fs::permissions(replayFolderPath, fs::perms::owner_read | fs::perms::owner_exec); },
+         RLIM_INFINITY, false},
+        {"a plain file in place of the replay folder",
+         [] {
+             fs::remove_all(replayFolderPath);
+             writeBytes(replayFolderPath, {1, 2, 3});
+         },
+         RLIM_INFINITY, false},
+        // The replay is longer than the save file, so only the replay meets the limit.
+        {"the file-size limit", [] {}, 800, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        SaveData before = rankedTable();
+        ASSERT_TRUE(before.save());
+        handToOrdinaryUser("data");
+        handToOrdinaryUser(replayFolderPath);
+        handToOrdinaryUser(saveFilePath);
+        c.prepare();
+        const std::set<int32_t> filesBefore =
+            fs::is_directory(replayFolderPath) ? replayFilesOnDisk() : std::set<int32_t>{};
+
+        int answer = runAsOrdinaryUser([&] {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = c.fileSizeLimit;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 20;
+            SaveData data;
+            if (data.load() != LoadOk) return 10;
+            ReplayDataStream replay;
+            replay.startRecording(gameSeed);
+            for (int i = 0; i < 200; ++i) replay.recordInput(i, InputRotateCw);  // 1007 bytes
+            const int32_t number = data.insertResult(1850, 1, 2, 3, colours, &replay);
+            if (!data.lastSaveWritten()) return 11;
+            if (data.entries[1].score != 1850 || data.entries[1].replayNumber != number) return 12;
+            if (c.written) return number >= 0 && data.lastUnwrittenReplay() == -1 ? 0 : 13;
+            return number == -1 && data.lastUnwrittenReplay() >= 0 ? 0 : 14;
+        });
+        EXPECT_EQ(answer, 0);
+
+        SaveData onDisk;
+        ASSERT_EQ(onDisk.load(), LoadOk);
+        EXPECT_EQ(onDisk.entries[1].score, 1850);
+        EXPECT_EQ(onDisk.entries[1].replayNumber >= 0, c.written);
+        if (c.written) {
+            ReplayDataStream check;
+            EXPECT_EQ(check.load(onDisk.entries[1].replayNumber), LoadOk);
+            EXPECT_EQ(check.records().size(), 200u);
+        } else if (fs::is_directory(replayFolderPath)) {
+            // No new file, and none left half-written; the dropped entry's goes where it can.
+            std::set<int32_t> files = replayFilesOnDisk();
+            files.erase(119);
+            std::set<int32_t> expected = filesBefore;
+            expected.erase(119);
+            EXPECT_EQ(files, expected);
+            EXPECT_TRUE(unfinishedWrites(folder).empty());
+        } else {
+            EXPECT_EQ(readBytes(replayFolderPath), (std::vector<uint8_t>{1, 2, 3}));
+        }
+        fs::permissions(replayFolderPath, fs::perms::owner_all, fs::perm_options::add);
     }
 }
 

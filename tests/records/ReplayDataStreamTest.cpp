@@ -255,13 +255,23 @@ TEST(ReplayDataStreamTest, MinusOneNeverCountsAsLoaded) {
     EXPECT_EQ(stream.records().size(), fewRecords.size());
 }
 
-TEST(ReplayDataStreamTest, SaveWithoutTheFolderWritesNothing) {
-    TempFolder folder(TempFolder::DataFolder);
+// A missing replay folder is made; a missing data folder is not, and nothing is written.
+TEST(ReplayDataStreamTest, SaveMakesAMissingReplayFolderOnly) {
     ReplayDataStream stream;
     stream.startRecording(5);
     stream.recordInput(1, InputUp);
-    stream.save(12);
-    EXPECT_EQ(folder.listing(), std::vector<std::string>{"data"});
+    {
+        TempFolder folder(TempFolder::DataFolder);
+        EXPECT_TRUE(stream.save(12));
+        EXPECT_EQ(folder.listing(),
+                  (std::vector<std::string>{"data", "data/replay", "data/replay/00012.dat"}));
+        EXPECT_EQ(readBytes(replayFilePath(12)), replayFile(5, {{1, InputUp}}));
+    }
+    {
+        TempFolder folder(TempFolder::Empty);
+        EXPECT_FALSE(stream.save(12));
+        EXPECT_TRUE(folder.listing().empty());
+    }
 }
 
 TEST(ReplayDataStreamTest, SaveThatCannotReplaceTheFileLeavesItAsItWas) {
@@ -284,12 +294,7 @@ TEST(ReplayDataStreamTest, SaveThatCannotReplaceTheFileLeavesItAsItWas) {
         if (c.readOnly) fs::permissions(replayFilePath(7), fs::perms::owner_read);
         const fs::perms before = fs::status(replayFilePath(7)).permissions();
         // In a child process, which must come through the save.
-        EXPECT_EQ(runUnderFileSizeLimit(c.sizeLimit,
-                                        [&] {
-                                            stream.save(7);
-                                            return 0;
-                                        }),
-                  0)
+        EXPECT_EQ(runUnderFileSizeLimit(c.sizeLimit, [&] { return stream.save(7) ? 1 : 0; }), 0)
             << c.what;
         EXPECT_EQ(readBytes(replayFilePath(7)), oldFile) << c.what;
         EXPECT_EQ(fs::status(replayFilePath(7)).permissions(), before) << c.what;

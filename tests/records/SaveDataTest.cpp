@@ -368,7 +368,9 @@ TEST(SaveDataTest, AFileThatCannotBeReadIsNeverWrittenOver) {
             if (data.save() || data.resetRanking()) return 3;
             ReplayDataStream replay;
             replay.startRecording(5);
-            if (data.insertResult(100, 1, 2, 3, {}, &replay) == -1) return 4;
+            // Ranked in memory, without a replay: none is written while nothing would list it.
+            if (data.insertResult(100, 1, 2, 3, {}, &replay) != -1) return 4;
+            if (data.entries[0].score != 100 || data.entries[0].replayNumber != -1) return 6;
             return data.lastSaveWritten() ? 5 : 0;
         });
         EXPECT_EQ(answer, 0);
@@ -451,6 +453,92 @@ TEST(SaveDataTest, ANewSaveKeepsThePermissionsOfTheOldFile) {
     fs::permissions(saveFilePath, chosen);
     EXPECT_TRUE(SaveData().save());
     EXPECT_EQ(fs::status(saveFilePath).permissions(), chosen);
+}
+
+// A file that did not load cleanly may still hold most of the player's ranking: before the first
+// write over it, its bytes are kept whole under the next free name, never over an earlier copy.
+TEST(SaveDataTest, ADamagedFileIsKeptBeforeTheFirstWriteOverIt) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*damage)(std::vector<uint8_t>& file);
+    };
+    const Case cases[] = {
+        {"one bit of the magic", [](std::vector<uint8_t>& file) { file[0] ^= 0x01; }},
+        {"cut to 300 bytes", [](std::vector<uint8_t>& file) { file.resize(300); }},
+        {"one byte of an entry", [](std::vector<uint8_t>& file) { file[entryBase + 5] ^= 0x10; }},
+    };
+    const std::string earlier = std::string(saveFilePath) + ".damaged-1";
+    const std::string kept = std::string(saveFilePath) + ".damaged-2";
+    const std::vector<uint8_t> earlierBytes = {'k', 'e', 'p', 't'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(TempFolder::DataFolder);
+        SaveData writer = sampleSaveData();
+        ASSERT_TRUE(writer.save());
+        std::vector<uint8_t> damaged = readBytes(saveFilePath);
+        c.damage(damaged);
+        writeBytes(saveFilePath, damaged);
+        writeBytes(earlier, earlierBytes);
+
+        SaveData data;
+        ASSERT_EQ(data.load(), LoadBadData);
+        ASSERT_TRUE(data.save());
+        EXPECT_EQ(data.lastKeptCopy(), kept);
+        EXPECT_EQ(readBytes(kept), damaged);
+        EXPECT_EQ(readBytes(earlier), earlierBytes);
+        EXPECT_EQ(SaveData().load(), LoadOk);
+        // The file on disk is sound now: later writes keep nothing more.
+        ASSERT_TRUE(data.save());
+        EXPECT_TRUE(data.lastKeptCopy().empty());
+        EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss",
+                                                              earlier.substr(2), kept.substr(2)}));
+    }
+}
+
+// A good load after a damaged one, or a file that went meanwhile, leaves nothing to keep.
+TEST(SaveDataTest, OnlyTheFileThatFailedItsLastLoadIsKept) {
+    TempFolder folder(TempFolder::DataFolder);
+    SaveData writer = sampleSaveData();
+    ASSERT_TRUE(writer.save());
+    const std::vector<uint8_t> good = readBytes(saveFilePath);
+    writeBytes(saveFilePath, {'T', 'S'});
+    SaveData data;
+    ASSERT_EQ(data.load(), LoadBadData);
+    writeBytes(saveFilePath, good);
+    ASSERT_EQ(data.load(), LoadOk);
+    ASSERT_TRUE(data.save());
+    EXPECT_TRUE(data.lastKeptCopy().empty());
+
+    writeBytes(saveFilePath, {'T', 'S'});
+    ASSERT_EQ(data.load(), LoadBadData);
+    std::filesystem::remove(saveFilePath);
+    ASSERT_TRUE(data.save());
+    EXPECT_TRUE(data.lastKeptCopy().empty());
+    EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss"}));
+}
+
+// Where no whole copy can be made, the damaged file is not written over at all.
+TEST(SaveDataTest, ADamagedFileThatCannotBeKeptIsNotWrittenOver) {
+    TempFolder folder(TempFolder::DataFolder);
+    SaveData writer = sampleSaveData();
+    ASSERT_TRUE(writer.save());
+    std::vector<uint8_t> damaged = readBytes(saveFilePath);
+    damaged[entryBase] ^= 0x01;
+    // Longer than the limit, which a new save file is not: only the copy meets it, half-way.
+    damaged.resize(2000, 0xA5);
+    writeBytes(saveFilePath, damaged);
+
+    int answer = runUnderFileSizeLimit(1000, [] {
+        SaveData data;
+        if (data.load() != LoadBadData) return 1;
+        if (data.save() || data.lastSaveWritten()) return 2;
+        if (!data.lastKeptCopy().empty()) return 3;
+        return standsAfterScrambleDraws(0) ? 0 : 4;
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(readBytes(saveFilePath), damaged);
+    EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss"}));
 }
 
 TEST(SaveDataTest, ResetRankingKeepsTheMasksAndSaves) {
