@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -28,7 +29,11 @@ struct ProgramRun {
 // of env; a bound on its time, in case it were let in and ran until closed.
 ProgramRun runGame(const std::string& environment, const std::string& word) {
     const char* run = std::getenv("TILEFALL_RUN_DIR");
-    std::string command = "env " + environment + " SDL_VIDEODRIVER=x11 timeout 60 '" +
+    // D-Bus keeps its buffer in the program too, which the sanitizer build would report.
+    const std::filesystem::path suppressions = std::filesystem::absolute("leak-suppressions.txt");
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    std::string command = "env " + environment + " LSAN_OPTIONS=suppressions='" +
+                          suppressions.string() + "' SDL_VIDEODRIVER=x11 timeout 60 '" +
                           std::string(run != nullptr ? run : ".") + "/Tilefall2' " + word +
                           " > /dev/null 2> errors.txt";
     ProgramRun result;
