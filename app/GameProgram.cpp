@@ -5,6 +5,7 @@
 #include <string>
 
 #include "archive/ArchiveFileSystem.h"
+#include "archive/GameFolder.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"
@@ -12,7 +13,6 @@
 #include "kit/Kit.h"
 #include "kit/KitLog.h"
 #include "kit/KitTime.h"
-#include "kit/PlainFile.h"
 #include "kit/SystemCalls.h"
 #include "title/TitleScreen.h"
 
@@ -28,42 +28,30 @@ namespace {
 constexpr const char* windowTitle = "Tessavin by Brambleyard";
 constexpr int iconResource = 100;
 
-// The asset folder that every asset path of the game lies in.
-constexpr const char* assetFolderEntries = "./data/data0/*";
-
-// True when the asset folder is here: a folder, or an archive that stands for it.
-bool assetFolderFound() {
-    FindHandle search = ArchiveFileSystem::findFirst(assetFolderEntries, nullptr);
-    if (search == -1) return false;
-    ArchiveFileSystem::findClose(search);
-    return true;
-}
-
-std::string workingDirectory() {
-    char folder[4096];
-    return getPlainDirectory(folder, sizeof folder) == 0 ? std::string(folder) : std::string();
-}
-
 // Every file of the game lies below ./data. A desktop launcher starts the program in some other
 // folder: then the game moves to its own folder when its assets lie there. False, after telling
-// the user, when neither folder has them.
-bool enterGameFolder() {
-    if (assetFolderFound()) return true;
-    const std::string start = workingDirectory();
-    const std::string program = programFolder();
-    if (!program.empty() && changePlainDirectory(program.c_str()) == 0) {
-        if (assetFolderFound()) return true;
-        changePlainDirectory(start.c_str());
-    }
-    std::string text =
-        "The game's data was not found.\n"
-        "Tilefall2 looks for data/data0/ (or the archive data/data0.dt)\n"
-        "in the folder it is started in, then beside the program:\n  " +
-        start + "\n  " + (program.empty() ? std::string("(unknown)") : program);
-    std::fprintf(stderr, "Tilefall2: %s\n", text.c_str());
+// the user, when neither folder has any of them.
+bool enterFolderWithData() {
+    std::string report;
+    if (enterGameFolder(programFolder(), report)) return true;
+    std::fprintf(stderr, "Tilefall2: %s\n", report.c_str());
     std::fflush(stderr);
-    showErrorMessageBox(text.c_str(), "Tilefall2");
+    showErrorMessageBox(report.c_str(), "Tilefall2");
     return false;
+}
+
+// The kit logs its reasons only in debug mode; a refused start is said in every mode.
+void reportKitStartFailure() {
+    const KitStartFailure& failure = lastKitStartFailure();
+    if (failure.windowClassHeld) {
+        std::fprintf(stderr,
+                     "Tilefall2: another copy of the game is already running; this one "
+                     "ends.\n");
+    } else {
+        std::fprintf(stderr, "Tilefall2: the game's screen could not be opened: %s\n",
+                     failure.detail.c_str());
+    }
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -94,14 +82,15 @@ bool initApplication() {
     if (!debugMode) setLogFileEnabled(0);
     configureScreen(640, 480, colourDepth, 60);
     if (noVsync) setVsyncWait(0);
-    if (initKit() == -1) return false;
+    if (initKit() == -1) {
+        reportKitStartFailure();
+        return false;
+    }
 
     // After initKit, which clears the archive extension and key string.
-    ArchiveFileSystem::setExtension(GameArchiveExtension);
-    ArchiveFileSystem::setUseArchives(GameUseArchives);
-    ArchiveFileSystem::setKeyString(GameArchiveKeyString);
+    applyGameArchiveSettings();
     // Through the archive file system, so that an archive in place of the folder counts.
-    if (!enterGameFolder()) {
+    if (!enterFolderWithData()) {
         shutdownKit();
         return false;
     }

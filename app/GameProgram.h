@@ -23,9 +23,10 @@ extern uint32_t lastFrameStamp;
 void parseCommandLine(int argc, const char* const* argv);
 
 // Records the kit settings, starts the kit, configures the asset archives, moves to
-// the program's own folder when the working directory lacks the game's assets, and
-// builds the application object and the two screens; false when the program cannot
-// run (the kit failed, or no folder has the assets, which the user is told).
+// the program's own folder when that holds all of the game's assets and the working
+// directory does not, and builds the application object and the two screens; false
+// when the program cannot run (the kit failed, or no folder has the assets: the user
+// is told either).
 bool initApplication();
 
 // The frame loop's own state: the frame count of the FPS text and the keys of the Esc test.

@@ -17,6 +17,11 @@ namespace {
 // The class of a window whose title was never set.
 constexpr const char* defaultWindowClass = "TilefallKit";
 
+KitStartFailure& startFailure() {
+    static KitStartFailure failure;
+    return failure;
+}
+
 }  // namespace
 
 KitSettings& kitSettings() {
@@ -82,7 +87,15 @@ int adoptWindow(void* window) {
     return 0;
 }
 
+const KitStartFailure& lastKitStartFailure() { return startFailure(); }
+
 namespace {
+
+// SDL's words for a failure, read before SDL_Quit clears them.
+void recordStartFailure(const char* fallback) {
+    const char* error = SDL_GetError();
+    startFailure().detail = error != nullptr && error[0] != '\0' ? error : fallback;
+}
 
 void stopDevices() {
     KitRuntime& runtime = kitRuntime();
@@ -101,6 +114,7 @@ int initKit() {
     if (runtime.started) return 0;
     const KitSettings& settings = kitSettings();
     runtime.headless = videoDriverIsHeadless();
+    startFailure() = KitStartFailure{};
 
     // The key-configuration tool reads the joypad while its own dialog has the focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -110,17 +124,20 @@ int initKit() {
         kitLog("initKit: ");
         kitLog(SDL_GetError());
         kitLog("\n");
+        recordStartFailure("no display");
         SDL_Quit();
         return -1;
     }
     // Headless runs show no window, so parallel test programs must not lock each other out.
     if (!runtime.headless && !acquireWindowClassLock(windowClassName())) {
         kitLog("initKit: another program holds the window class\n");
+        startFailure().windowClassHeld = true;
         stopDevices();
         return -1;
     }
     if (!settings.graphicsDisabled) {
         if (!openKitWindow() || !startGraphics(runtime.renderer, settings.width, settings.height)) {
+            recordStartFailure("no window");
             stopDevices();
             return -1;
         }

@@ -2,6 +2,8 @@
 // The kit's life cycle, window and settings. Settings made before initKit take
 // effect in it; every operation answers 0, -1 on failure, or the value asked for.
 
+#include <string>
+
 // 1: a window; 0 (the default): full screen.
 int ChangeWindowMode(int windowed);
 // The window title; it also names the window class that SingleInstanceCheck locks.
@@ -20,6 +22,13 @@ int adoptWindow(void* window);
 // Starts the kit with the recorded settings: -1 when no display can be opened,
 // the window class is held by another program, or the window cannot be made.
 int initKit();
+// Why the last initKit answered -1: another program holds the window class, or else SDL's words
+// for the display or window that could not be opened. Cleared by every initKit.
+struct KitStartFailure {
+    bool windowClassHeld = false;
+    std::string detail;
+};
+const KitStartFailure& lastKitStartFailure();
 // Frees every image and sound, closes the devices and the window.
 int shutdownKit();
 // Handles the window's events: -1 once the window has been closed. While the

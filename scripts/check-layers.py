@@ -73,6 +73,7 @@ PLATFORM = {
     "tests/support": ["png", "vorbis", "posix"],
     "tests/kit": ["sdl", "zlib", "posix"],
     "tests/keyconfig": ["posix"],
+    "tests/app": ["posix"],
     "tests/game": ["posix"],
     "tests/archive": ["posix"],
     "tests/records": ["posix"],

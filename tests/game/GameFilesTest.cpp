@@ -120,9 +120,9 @@ protected:
     TempFolder folder;
 };
 
-// Started from a folder without the game's data (as a desktop launcher starts it), the game
-// plays from its own folder, and keeps its save file there; with its data in neither folder it
-// says so and ends with a failure.
+// Started from a folder without the game's data (as a desktop launcher starts it), or with only
+// part of it, the game plays from its own folder when that holds all of it, and keeps its save file
+// there; with its data in neither folder it says so and ends with a failure.
 TEST_F(GameFilesTest, FindsItsDataInTheWorkingDirectoryOrBesideTheProgram) {
     struct Case {
         const char* name;
@@ -133,6 +133,14 @@ TEST_F(GameFilesTest, FindsItsDataInTheWorkingDirectoryOrBesideTheProgram) {
         {"an empty working directory", [] {}, true, "install"},
         {"an unrelated data folder in the working directory",
          [] { fs::create_directories("start/data"); }, true, "install"},
+        {"an empty asset folder in the working directory",
+         [] { fs::create_directories("start/data/data0"); }, true, "install"},
+        {"an asset missing in the working directory",
+         [] {
+             linkAssetsFileByFile("start");
+             fs::remove("start/data/data0/imgs/bk.png");
+         },
+         true, "install"},
         {"the assets in the working directory", [] { linkAssetsFileByFile("start"); }, true,
          "start"},
         {"an archive of the assets in the working directory", [] { writeAssetArchive("start"); },
@@ -211,7 +219,8 @@ TEST_F(GameFilesTest, EachAssetThatCannotLoadIsNamedAndTheGameGoesOn) {
     linkAssetsFileByFile(".");
     for (const Case& c : cases) c.spoil(fs::path("data/data0") / c.asset);
 
-    ProgramRun run = runIn(".", runFolder() / "GameHarness", {"--frames", "30"});
+    // The program beside these assets, so that no complete set elsewhere stands in for them.
+    ProgramRun run = runIn(".", installHarness("."), {"--frames", "30"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asset);

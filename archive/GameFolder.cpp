@@ -1,0 +1,69 @@
+#include "archive/GameFolder.h"
+
+#include <cstddef>
+
+#include "archive/ArchiveFileSystem.h"
+#include "kit/PlainFile.h"
+#include "layout/AssetLayout.h"
+
+void applyGameArchiveSettings() {
+    ArchiveFileSystem::setExtension(GameArchiveExtension);
+    ArchiveFileSystem::setUseArchives(GameUseArchives);
+    ArchiveFileSystem::setKeyString(GameArchiveKeyString);
+}
+
+namespace {
+
+// Opening is enough: a file that opens is what the loads find; what it holds, they judge.
+bool assetOpens(const std::string& path) {
+    StreamHandle stream = ArchiveFileSystem::open(path.c_str(), 0, 0, 0);
+    if (stream == 0) return false;
+    ArchiveFileSystem::close(stream);
+    return true;
+}
+
+std::string workingDirectory() {
+    char folder[4096];
+    return getPlainDirectory(folder, sizeof folder) == 0 ? std::string(folder) : std::string();
+}
+
+std::string withSlash(const std::string& folder) {
+    return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+}
+
+}  // namespace
+
+AssetPresence gameAssetsIn(const std::string& folder) {
+    const std::string assets = withSlash(folder) + "data/data0/";
+    size_t found = 0, total = 0;
+    for (const layout::SheetInfo& sheet : layout::sheetInfos) {
+        ++total;
+        if (assetOpens(assets + sheet.file)) ++found;
+    }
+    for (const layout::SoundInfo& sound : layout::soundInfos) {
+        ++total;
+        if (assetOpens(assets + sound.file)) ++found;
+    }
+    if (found == total) return AssetPresence::All;
+    return found == 0 ? AssetPresence::None : AssetPresence::Some;
+}
+
+bool enterGameFolder(const std::string& programFolder, std::string& report) {
+    const std::string start = workingDirectory();
+    const AssetPresence here = gameAssetsIn(start);
+    const AssetPresence beside =
+        programFolder.empty() ? AssetPresence::None : gameAssetsIn(programFolder);
+    // A folder counts for what it holds: an empty or partial data/ here must not hide a complete
+    // one beside the program.
+    const bool useProgram = beside == AssetPresence::All
+                                ? here != AssetPresence::All
+                                : here == AssetPresence::None && beside == AssetPresence::Some;
+    if (useProgram && changePlainDirectory(programFolder.c_str()) == 0) return true;
+    if (here != AssetPresence::None) return true;
+    report =
+        "The game's data was not found.\n"
+        "Tilefall2 looks for data/data0/ (or the archive data/data0.dt)\n"
+        "in the folder it is started in, then beside the program:\n  " +
+        start + "\n  " + (programFolder.empty() ? std::string("(unknown)") : programFolder);
+    return false;
+}
