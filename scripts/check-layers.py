@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
-"""Holds every #include of the project's own sources against the library line.
+"""Holds every #include of the project's own sources against the library line, and the tree
+against what the build compiles.
 
 Each folder may include its own headers and those of the folders below it on the line; the
 platform's headers (SDL, libpng, vorbis, zlib, GTK, POSIX, ...) only where the table below
-lets them in; kit/internal/ only from the kit itself and its own tests. Every source file must be named in a
-CMakeLists.txt of its folder or above (a file left out of the lists would silently not be
-built). Prints each break of a rule and exits 1; `--table` prints the rules, `--self-test`
-plants wrong includes in a scratch tree and checks that each is refused.
+lets them in; kit/internal/ only from the kit itself and its own tests. Every .c, .cc and .cpp
+file of the tree must be compiled by the build, as its compile_commands.json lists it (by
+default a scratch configure with clang and the fuzz harnesses, so that every target is in it;
+`--build DIR` reads configured builds instead), and every header must be included from a
+compiled source, directly or through other headers. Prints each break of a rule and exits 1;
+`--table` prints the rules, `--self-test` plants wrong includes and unbuilt files in scratch
+trees and checks that each is refused.
 """
 
 import argparse
+import json
 import os
+import shutil
 import re
 import subprocess
 import sys
@@ -30,7 +36,12 @@ LINE = [
 
 # Folders beside the line, with what they may include besides themselves.
 BESIDE = {
-    "tools": ["kit", "layout"],
+    # The asset generator: the picture table and the encoders, not the kit.
+    "tools": ["layout"],
+    # A program that shows the kit's drawing and sound.
+    "demo": ["random", "kit"],
+    # The whole-game harness drives the program through its title screen.
+    "tests/harness": [f for level in LINE[:-1] for f in level] + ["app"],
 }
 
 # What a folder of tests/ or bench/ tests, where that is not the library of its name: it may
@@ -42,12 +53,14 @@ TESTED = {
     "bench/game": ["game/shell", "game/play", "app"],
     "tests/fuzz": ["archive"],
     "bench/window": ["kit"],
-    "tests/harness": ["app"],
     "tests/support": [],
 }
 
 # Test code that every folder of tests/ and bench/ may include.
-TEST_SHARED = ["tests/support", "tests/harness"]
+TEST_SHARED = ["tests/support"]
+
+# The folders of tests/ and bench/ that run whole games with the harness's player.
+HARNESS_USERS = ["tests/game", "bench/game"]
 
 # Headers of the platform and of the libraries the project builds on, by group.
 GROUPS = {
@@ -86,7 +99,7 @@ PLATFORM = {
 
 # Folders whose files none but the kit (and its own tests) include, and folders only some may include.
 PRIVATE = {"kit/internal": ["kit", "tests/kit"]}
-RESTRICTED = {"kit/testing": ["kit", "tools", "tests/*", "bench/*"]}
+RESTRICTED = {"kit/testing": ["kit", "demo", "tests/*", "bench/*"]}
 
 STANDARD = set("""
 algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono
@@ -102,7 +115,8 @@ assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h setj
 stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h
 """.split())
 
-SOURCE_SUFFIXES = (".cpp", ".cc", ".c", ".h", ".hpp")
+COMPILED_SUFFIXES = (".cpp", ".cc", ".c")
+SOURCE_SUFFIXES = COMPILED_SUFFIXES + (".h", ".hpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
@@ -143,6 +157,8 @@ def allowed_folders(folder, table):
     for library in tested:
         libraries += [library] + table[library]
     uses = [folder, "tests/" + name] + TEST_SHARED
+    if folder in HARNESS_USERS:
+        uses.append("tests/harness")
     uses += [f for library in libraries for f in (library, "tests/" + library.split("/")[0])]
     return list(dict.fromkeys(uses))
 
@@ -213,67 +229,114 @@ def source_files(root):
                   and os.path.isfile(os.path.join(root, p)))
 
 
-def cmake_text(root, folder, cache):
-    """The CMake files directly in a folder, as one text."""
-    if folder not in cache:
-        text = ""
-        base = os.path.join(root, folder)
-        if os.path.isdir(base):
-            for name in sorted(os.listdir(base)):
-                if name == "CMakeLists.txt" or name.endswith(".cmake"):
-                    with open(os.path.join(base, name), encoding="utf-8") as f:
-                        text += f.read()
-        cache[folder] = text
-    return cache[folder]
+def includes_of(root, path):
+    """(line number, header, quoted) of each #include of a file."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+        for number, text in enumerate(source, 1):
+            match = INCLUDE.match(text)
+            if match:
+                yield number, match.group(2), match.group(1) == '"'
 
 
-def listed(root, path, cache):
-    """Whether a CMake file of the source's folder or above names it (or globs its folder)."""
-    folder = os.path.dirname(path)
-    while True:
-        text = cmake_text(root, folder, cache)
-        relative = path[len(folder) + 1:] if folder else path
-        stem = relative.rsplit(".", 1)[0]
-        if re.search(r"(^|[\s/(])" + re.escape(stem) + r"(\.\w+)?($|[\s)])", text, re.M):
-            return True
-        if "GLOB" in text and os.path.dirname(path) == folder:
-            return True
-        if not folder:
-            return False
-        folder = os.path.dirname(folder)
-
-
-def check(root):
-    """Every broken rule as 'path:line: reason'."""
+def check_includes(root):
+    """Every include that breaks the rules, as 'path:line: reason'."""
     table = line_table()
     problems = []
-    cache = {}
     for path in source_files(root):
-        if not path.endswith(".h") and not listed(root, path, cache):
-            problems.append(f"{path}: named in no CMakeLists.txt, so it is not built")
         folder = folder_of(path, table)
         if folder is None or allowed_folders(folder, table) is None:
             problems.append(f"{path}: its folder is not in the table of scripts/check-layers.py")
             continue
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-            for number, text in enumerate(source, 1):
-                match = INCLUDE.match(text)
-                if match:
-                    reason = check_include(root, path, match.group(2), match.group(1) == '"', table)
-                    if reason:
-                        problems.append(f"{path}:{number}: {reason}")
+        for number, header, quoted in includes_of(root, path):
+            reason = check_include(root, path, header, quoted, table)
+            if reason:
+                problems.append(f"{path}:{number}: {reason}")
     return problems
+
+
+def configure_scratch(root, build):
+    """Configures the tree into `build` with every target in it; None, or why it failed."""
+    if shutil.which("clang++") is None or shutil.which("cmake") is None:
+        return "needs cmake and clang (bash scripts/setup.sh --dev), or --build DIR"
+    generator = ["-G", "Ninja"] if shutil.which("ninja") else []
+    command = ["cmake", "-S", root, "-B", build, *generator, "-DCMAKE_C_COMPILER=clang",
+               "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
+               "-DTILEFALL_TESTS=ON", "-DTILEFALL_BENCH=ON", "-DTILEFALL_FUZZ=ON"]
+    result = subprocess.run(command, capture_output=True, text=True)
+    if result.returncode != 0:
+        return "configure failed:\n" + (result.stderr.strip() or result.stdout.strip())
+    return None
+
+
+def compiled_sources(root, builds):
+    """The tree's files that the builds' compile_commands.json compile, relative to the root."""
+    base = os.path.realpath(root)
+    compiled = set()
+    for build in builds:
+        with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+            for entry in json.load(f):
+                path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+                relative = os.path.relpath(path, base)
+                if not relative.startswith(".."):
+                    compiled.add(relative.replace(os.sep, "/"))
+    return compiled
+
+
+def reached_headers(root, compiled):
+    """The project's files that compiled sources include, directly or through headers."""
+    reached = set()
+    waiting = list(compiled)
+    while waiting:
+        path = waiting.pop()
+        if not os.path.isfile(os.path.join(root, path)):
+            continue
+        for _, header, _ in includes_of(root, path):
+            target = resolve(root, path, header)
+            if target is not None and target not in reached:
+                reached.add(target)
+                waiting.append(target)
+    return reached
+
+
+def check_built(root, compiled):
+    """Every file of the tree that the build leaves out, as 'path: reason'."""
+    reached = reached_headers(root, compiled)
+    problems = []
+    for path in source_files(root):
+        if path.endswith(COMPILED_SUFFIXES):
+            if path not in compiled:
+                problems.append(f"{path}: the build compiles it in no target (list it in its"
+                                " folder's CMakeLists.txt)")
+        elif path not in reached:
+            problems.append(f"{path}: no compiled source includes it")
+    return problems
+
+
+def check(root, builds=None):
+    """Every broken rule: the includes, then what the build leaves out."""
+    problems = check_includes(root)
+    if builds:
+        missing = [b for b in builds if not os.path.isfile(os.path.join(b, "compile_commands.json"))]
+        if missing:
+            return problems + [f"{b}: no compile_commands.json (configure it first)" for b in missing]
+        return problems + check_built(root, compiled_sources(root, builds))
+    with tempfile.TemporaryDirectory(prefix="check-layers-") as build:
+        failure = configure_scratch(root, build)
+        if failure:
+            return problems + [failure]
+        return problems + check_built(root, compiled_sources(root, [build]))
 
 
 def print_table():
     table = line_table()
-    print("Library line (each may include itself and):")
+    print("Library line and the folders beside it (each may include itself and):")
     for folder, uses in table.items():
-        print(f"  {folder:12} {' '.join(uses) or '-'}")
+        print(f"  {folder:14} {' '.join(uses) or '-'}")
     print("tests/<f>, bench/<f>: the library f (or those below), what it may include, the tests'"
           " folders of all of them, " + ", ".join(TEST_SHARED))
     for folder, tested in TESTED.items():
         print(f"  {folder:16} {' '.join(tested) or '-'}")
+    print(f"tests/harness only from: {', '.join(HARNESS_USERS)}")
     print("Platform headers (besides the standard ones; tests take gtest, bench benchmark):")
     for folder, groups in PLATFORM.items():
         print(f"  {folder:16} {' '.join(groups)}")
@@ -281,6 +344,7 @@ def print_table():
         print(f"{private}/ only from: {', '.join(owners)}")
     for restricted, users in RESTRICTED.items():
         print(f"{restricted}/ only from: {', '.join(users)}")
+    print("Every .c/.cc/.cpp file is compiled by the build; every header is included from one.")
 
 
 # Planted files: (path, its include, whether the check must refuse it).
@@ -305,39 +369,107 @@ SELF_TEST_CASES = [
     ("tests/game/Gtest.cpp", "<gtest/gtest.h>", False),
     ("bench/kit/Gtest.cpp", "<gtest/gtest.h>", True),
     ("tools/Up.cpp", '"records/SaveData.h"', True),
+    ("tools/Kit.cpp", '"kit/Kit.h"', True),
+    ("tools/Png.cpp", "<png.h>", False),
+    ("tools/Testing.cpp", '"kit/testing/KitTesting.h"', True),
+    ("demo/Kit.cpp", '"kit/Kit.h"', False),
+    ("demo/Testing.cpp", '"kit/testing/KitTesting.h"', False),
+    ("demo/Up.cpp", '"records/SaveData.h"', True),
+    ("demo/Sdl.cpp", "<SDL.h>", True),
+    ("tests/records/Harness.cpp", '"harness/TitleKeys.h"', True),
+    ("tests/records/Player.cpp", '"AutoPlayer.h"', True),
+    ("tests/game/Player.cpp", '"AutoPlayer.h"', False),
+    ("bench/game/Keys.cpp", '"TitleKeys.h"', False),
+    ("tests/harness/Up.cpp", '"title/TitleScreen.h"', False),
+    ("tests/harness/Tool.cpp", '"keyconfig/keyConfigDlg.h"', True),
     ("nowhere/File.cpp", "<vector>", True),
-    ("kit/Listed.cpp", "<vector>", False),
-    ("kit/Unlisted.cpp", "<vector>", True),
 ]
+
+SELF_TEST_HEADERS = [
+    "random/Random.h", "title/TitleScreen.h", "archive/Archive.h", "game/play/GameScreen.h",
+    "game/shell/MainState.h", "kit/Kit.h", "kit/internal/KitState.h", "kit/testing/KitTesting.h",
+    "records/SaveData.h", "tests/support/TempFolder.h", "tests/harness/TitleKeys.h",
+    "tests/harness/AutoPlayer.h", "keyconfig/keyConfigDlg.h"]
+
+# Planted files for the build's list: (path, whether the check must refuse it). The scratch
+# project below compiles the first two alone.
+SELF_TEST_BUILT = [
+    ("kit/Listed.cpp", False),
+    ("kit/Used.h", False),
+    ("kit/Unused.h", True),
+    ("kit/Commented.cpp", True),
+    ("tests/records/SaveDataTest.cpp", True),
+    ("app/Tilefall2.cpp", True),
+    ("kit/random.cpp", True),
+    ("keyconfig/main.c", True),
+    ("game/play/GameScreen.c", True),
+]
+
+SELF_TEST_PROJECT = """cmake_minimum_required(VERSION 3.25)
+project(Planted LANGUAGES C CXX)
+add_library(planted STATIC
+  kit/Listed.cpp
+  # kit/Commented.cpp is named here in a comment only.
+)
+if(FALSE)
+  add_executable(records_tests tests/records/SaveDataTest.cpp)
+endif()
+"""
+
+
+def write(root, path, text):
+    os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+    with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def self_test_includes():
+    failures = []
+    for path, include, refused in SELF_TEST_CASES:
+        with tempfile.TemporaryDirectory() as root:
+            for header in SELF_TEST_HEADERS:
+                write(root, header, "#pragma once\n")
+            write(root, path, f"#include {include}\n")
+            problems = [p for p in check_includes(root) if p.startswith(path)]
+            if bool(problems) != refused:
+                failures.append(f"{path} with {include}: {'refused' if problems else 'let in'}")
+    return failures
+
+
+def self_test_built():
+    failures = []
+    with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as build:
+        for path, _ in SELF_TEST_BUILT:
+            write(root, path, '#include "kit/Used.h"\n' if path == "kit/Listed.cpp" else "\n")
+        write(root, "CMakeLists.txt", SELF_TEST_PROJECT)
+        result = subprocess.run(["cmake", "-S", root, "-B", build,
+                                 "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            return [f"the planted project did not configure:\n{result.stderr}"]
+        problems = check_built(root, compiled_sources(root, [build]))
+        for path, refused in SELF_TEST_BUILT:
+            refusals = [p for p in problems if p.startswith(path + ":")]
+            if bool(refusals) != refused:
+                failures.append(f"{path}: {'refused' if refusals else 'let in'}")
+    return failures
 
 
 def self_test():
-    failures = []
-    headers = ["random/Random.h", "title/TitleScreen.h", "archive/Archive.h",
-               "game/play/GameScreen.h", "game/shell/MainState.h", "kit/internal/KitState.h",
-               "kit/testing/KitTesting.h", "records/SaveData.h", "tests/support/TempFolder.h"]
-    for path, include, refused in SELF_TEST_CASES:
-        with tempfile.TemporaryDirectory() as root:
-            for header in headers + [path]:
-                os.makedirs(os.path.join(root, os.path.dirname(header)), exist_ok=True)
-                with open(os.path.join(root, header), "w", encoding="utf-8") as f:
-                    f.write(f"#include {include}\n" if header == path else "#pragma once\n")
-            # Every planted source but one is listed; outside a git work tree the walk finds them.
-            listing = "" if path == "kit/Unlisted.cpp" else path
-            with open(os.path.join(root, "CMakeLists.txt"), "w", encoding="utf-8") as f:
-                f.write(f"add_library(x\n  {listing}\n)\n")
-            problems = [p for p in check(root) if p.startswith(path)]
-            if bool(problems) != refused:
-                failures.append(f"{path} with {include}: {'refused' if problems else 'let in'}")
+    failures = self_test_includes() + self_test_built()
     for failure in failures:
         print("self-test: " + failure, file=sys.stderr)
-    print(f"self-test: {len(SELF_TEST_CASES) - len(failures)} passed, {len(failures)} failed")
+    cases = len(SELF_TEST_CASES) + len(SELF_TEST_BUILT)
+    print(f"self-test: {cases - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), ".."))
+    parser.add_argument("--build", action="append", metavar="DIR",
+                        help="a configured build whose compile_commands.json to read (repeatable;"
+                        " together they must compile every source)")
     parser.add_argument("--table", action="store_true", help="print the rules")
     parser.add_argument("--self-test", action="store_true", help="check the check")
     args = parser.parse_args()
@@ -346,13 +478,13 @@ def main():
         return 0
     if args.self_test:
         return self_test()
-    problems = check(os.path.abspath(args.root))
+    problems = check(os.path.abspath(args.root), args.build)
     for problem in problems:
         print(problem)
     if problems:
         print(f"check-layers: {len(problems)} break(s) of the rules", file=sys.stderr)
         return 1
-    print("check-layers: every include keeps to the rules and every source is listed")
+    print("check-layers: every include keeps to the rules and the build compiles every source")
     return 0
 
 

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs and starts the game in its run
 # folder. Arguments go to the game ("full", "32", "debug", "novsync").
+# It builds into the test command's folder with its settings, so that either command
+# reuses what the other compiled; the tests are left out until the test command asks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF
-cmake --build build -j "$(nproc)"
+build_dir=build
 
-cd build/run
+bash scripts/setup.sh
+if [ -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+else
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF
+fi
+cmake --build "$build_dir" -j "$(nproc)" --target Tilefall2 TessavinKeyconfig
+
+cd "$build_dir/run"
 exec ./Tilefall2 "$@"

@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Safe to run again: it does
-# nothing when all of them are present.
+# Installs the Debian packages that are missing: with no argument, what building and running
+# the game and TessavinKeyconfig takes; with --dev, also what the tests, the benchmarks and the
+# checks take. Safe to run again: it does nothing when all of them are present.
 set -euo pipefail
 
+# The compilers and build tools; SDL2, libpng, zlib and vorbis for the game; GTK 3 for
+# TessavinKeyconfig; FreeType and DejaVu for the asset generator's lettering; a Japanese font
+# for TessavinKeyconfig's labels.
 packages=(
-  build-essential cmake ninja-build pkg-config python3
-  libgtest-dev libbenchmark-dev
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   libgtk-3-dev libfreetype-dev fonts-dejavu-core fonts-ipafont-gothic
-  xvfb xauth clang libclang-rt-14-dev clang-format time
 )
+# GoogleTest, Google Benchmark, Xvfb for the window tests, clang with its sanitizer runtimes,
+# clang-format, Python for the checks, and /usr/bin/time for the window benchmark.
+dev_packages=(
+  libgtest-dev libbenchmark-dev xvfb xauth
+  clang libclang-rt-14-dev clang-format python3 time
+)
+
+case "${1:-}" in
+  "") ;;
+  --dev) packages+=("${dev_packages[@]}") ;;
+  *) echo "usage: $0 [--dev]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

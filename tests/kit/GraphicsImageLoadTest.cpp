@@ -52,9 +52,10 @@ TEST_F(GraphicsImageLoadTest, BadFilesGiveMinusOne) {
         {"too wide", pngwriter::encodePng(line, 4097, 1)},
         {"too tall", pngwriter::encodePng(line, 1, 4097)},
     };
-    // A flipped byte inside the image data breaks its checksum.
+    // A flipped byte inside the image data breaks its checksum (at(): GCC 12 at -O3 cannot see
+    // that the file is that long).
     std::vector<uint8_t> flipped = good;
-    flipped[flipped.size() - 20] ^= 0xFF;
+    flipped.at(flipped.size() - 20) ^= 0xFF;
     cases.push_back({"bad checksum", flipped});
     for (const Case& c : cases) {
         std::string path = tempPath("bad.png");

@@ -44,7 +44,9 @@ inline std::string writeHarnessScript(const std::string& text,
 
 inline HarnessRun runGameHarness(const std::vector<std::string>& arguments) {
     const char* run = std::getenv("TILEFALL_RUN_DIR");
-    std::string command = "'" + std::string(run != nullptr ? run : ".") + "/GameHarness'";
+    // Appended: GCC 12 at -O3 takes `"'" + std::string` for an overlapping copy.
+    std::string command =
+        std::string("'").append(run != nullptr ? run : ".").append("/GameHarness'");
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " > harness-out.txt 2> harness-err.txt";
 

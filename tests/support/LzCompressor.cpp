@@ -64,13 +64,14 @@ void LzCodeWriter::raw(std::initializer_list<uint8_t> bytes) {
 std::vector<uint8_t> LzCodeWriter::finish(int64_t unpackedSize) const {
     uint32_t unpacked = static_cast<uint32_t>(unpackedSize < 0 ? producedBytes : unpackedSize);
     uint32_t blockSize = static_cast<uint32_t>(codes_.size() + 9);
-    std::vector<uint8_t> block(9);
+    // Sized at once: GCC 12 at -O3 takes an insert past the header for an overrun.
+    std::vector<uint8_t> block(9 + codes_.size());
     for (int i = 0; i < 4; ++i) {
         block[i] = static_cast<uint8_t>(unpacked >> (8 * i));
         block[4 + i] = static_cast<uint8_t>(blockSize >> (8 * i));
     }
     block[8] = escape_;
-    block.insert(block.end(), codes_.begin(), codes_.end());
+    std::copy(codes_.begin(), codes_.end(), block.begin() + 9);
     return block;
 }
 

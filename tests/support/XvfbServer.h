@@ -37,7 +37,8 @@ public:
         }
         ::close(fds[0]);
         bool ok = number.find('\n') != std::string::npos;
-        if (ok) display_ = ":" + std::to_string(std::atoi(number.c_str()));
+        // Appended: GCC 12 at -O3 takes `":" + std::string` for an overlapping copy.
+        if (ok) display_ = std::string(":").append(std::to_string(std::atoi(number.c_str())));
         return ok;
     }
     ~XvfbServer() {
