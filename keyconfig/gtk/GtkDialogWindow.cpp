@@ -47,7 +47,9 @@ gboolean onFramed(GtkWidget* widget, GdkEvent*, gpointer data) {
 
 // A dialog of a fixed size whose frame offers the close box alone (and the window
 // menu behind its icon). Window managers that follow Motif's hints drop the
-// minimise and maximise boxes for it.
+// minimise and maximise boxes for it. Openbox draws the boxes of its own title
+// layout on any dialog whatever the hints (only toolbars and menus lose them);
+// the fixed size still keeps its maximise box from doing anything.
 void makeCloseOnlyDialog(GtkWindow* window) {
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_resizable(window, FALSE);
