@@ -50,19 +50,24 @@ SDL_Texture* prepareTexture(const ImageEntry& image, int transparent) {
     return texture;
 }
 
-// An unscaled draw of `part` of the image at (x, y): blended by the kit where it can, else by SDL.
-int copyPart(const ImageEntry& image, const SDL_Rect& part, int x, int y, int transparent,
-             bool mirror) {
+// An unscaled draw of the requested block of the image (in the image's own coordinates), cut to
+// the image and the drawable area: blended by the kit where it can, else by SDL.
+int drawUnscaled(const ImageEntry& image, UnscaledRequest request, int transparent) {
     const Modulation modulation = drawModulation();
     if (modulation.alpha == 0) return 0;
-    if (!mirror && !modulation.none() &&
-        blitModulated(image, part, x, y, modulation, drawBlends(transparent)))
+    request.sourceX += image.rect.x;
+    request.sourceY += image.rect.y;
+    SDL_Rect part;
+    SDL_Point at;
+    if (!clipUnscaledCopy(request, image.rect, drawableArea(), part, at)) return 0;
+    if (!request.mirror && !modulation.none() &&
+        blitModulated(image, part, at.x, at.y, modulation, drawBlends(transparent)))
         return 0;
     SDL_Texture* texture = prepareTexture(image, transparent);
-    const SDL_Rect destination{x, y, part.w, part.h};
-    int result = mirror ? SDL_RenderCopyEx(renderer(), texture, &part, &destination, 0.0, nullptr,
-                                           SDL_FLIP_HORIZONTAL)
-                        : SDL_RenderCopy(renderer(), texture, &part, &destination);
+    const SDL_Rect destination{at.x, at.y, part.w, part.h};
+    int result = request.mirror ? SDL_RenderCopyEx(renderer(), texture, &part, &destination, 0.0,
+                                                   nullptr, SDL_FLIP_HORIZONTAL)
+                                : SDL_RenderCopy(renderer(), texture, &part, &destination);
     return result == 0 ? 0 : -1;
 }
 
@@ -151,9 +156,7 @@ int copyStretchedOutside(SDL_Texture* texture, const SDL_Rect& source, const SDL
 int copyStretched(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& destination,
                   SDL_RendererFlip flip) {
     const DrawingState& state = graphics().state;
-    SDL_Rect bounds{0, 0, graphics().width, graphics().height};
-    if (state.target != BackBufferTarget)
-        SDL_QueryTexture(textureOfTarget(state.target), nullptr, nullptr, &bounds.w, &bounds.h);
+    const SDL_Rect bounds = targetBounds(state.target);
     SDL_Rect shown, visible;
     if (!SDL_IntersectRect(&destination, &bounds, &shown)) return 0;
     if (!SDL_IntersectRect(&shown, &state.clip, &visible)) return 0;
@@ -258,7 +261,8 @@ int drawImage(int x, int y, ImageHandle image, int transparent) {
     const ImageEntry* entry = findImage(image);
     if (entry == nullptr) return -1;
     if (!drawingPossible()) return 0;
-    return copyPart(*entry, entry->rect, x, y, transparent, false);
+    return drawUnscaled(*entry, UnscaledRequest{0, 0, entry->rect.w, entry->rect.h, x, y, false},
+                        transparent);
 }
 
 int drawImagePart(int dx, int dy, int sx, int sy, int width, int height, ImageHandle image,
@@ -267,12 +271,8 @@ int drawImagePart(int dx, int dy, int sx, int sy, int width, int height, ImageHa
     if (entry == nullptr) return -1;
     if (!drawingPossible()) return 0;
     // SDL would clip the source but stretch the rest over the whole destination: clip both here.
-    int left = std::max(sx, 0), top = std::max(sy, 0);
-    int right = std::min(sx + width, entry->rect.w), bottom = std::min(sy + height, entry->rect.h);
-    if (left >= right || top >= bottom) return 0;
-    SDL_Rect part{entry->rect.x + left, entry->rect.y + top, right - left, bottom - top};
-    int offsetX = mirror ? (sx + width) - right : left - sx;
-    return copyPart(*entry, part, dx + offsetX, dy + (top - sy), transparent, mirror != 0);
+    return drawUnscaled(*entry, UnscaledRequest{sx, sy, width, height, dx, dy, mirror != 0},
+                        transparent);
 }
 
 int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int transparent) {
@@ -376,13 +376,14 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, ImageHandle destination, 
     const ImageEntry* entry = findImage(destination);
     if (entry == nullptr || !entry->drawable) return -1;
     GraphicsRuntime& g = graphics();
-    SDL_Rect wanted{x1, y1, x2 - x1, y2 - y1};
-    SDL_Rect screen{0, 0, g.width, g.height};
+    // The screen's pixels in the corners, landing at the image's origin, cut to both.
+    const UnscaledRequest request{
+        x1, y1, int64_t{x2} - x1, int64_t{y2} - y1, entry->rect.x, entry->rect.y, false};
     SDL_Rect source;
-    if (!SDL_IntersectRect(&wanted, &screen, &source)) return 0;
-    source.w = std::min(source.w, entry->rect.w);
-    source.h = std::min(source.h, entry->rect.h);
-    SDL_Rect target{source.x - x1, source.y - y1, source.w, source.h};
+    SDL_Point at;
+    if (!clipUnscaledCopy(request, SDL_Rect{0, 0, g.width, g.height}, entry->rect, source, at))
+        return 0;
+    const SDL_Rect target{at.x, at.y, source.w, source.h};
     if (g.backSurface != nullptr) return copyBackSurface(source, *entry, target);
     SDL_Renderer* r = renderer();
     SDL_SetRenderTarget(r, entry->texture.get());

@@ -76,7 +76,8 @@ bool startGraphics(SDL_Renderer* windowRenderer, int width, int height) {
         g.state.clip = SDL_Rect{0, 0, width, height};
     };
     fresh();
-    bool created = isSoftware(windowRenderer) && createSurfaceBackBuffer(g, windowRenderer);
+    bool created = !renderTargetBackBufferWanted() && isSoftware(windowRenderer) &&
+                   createSurfaceBackBuffer(g, windowRenderer);
     if (!created) {
         // The window renderer's own render target serves too, without the kit's own draws.
         endGraphics();
@@ -119,6 +120,13 @@ void endGraphics() {
 
 bool graphicsReady() { return ready; }
 
+bool& renderTargetBackBufferWanted() {
+    static bool wanted = false;
+    return wanted;
+}
+
+bool backBufferIsOwnSurface() { return graphics().backSurface != nullptr; }
+
 const ImageEntry* findImage(ImageHandle handle) {
     const GraphicsRuntime& g = graphics();
     if (!ready || handle < 0 || handle >= static_cast<int>(g.images.size())) return nullptr;
@@ -138,6 +146,21 @@ void applyDrawTarget() {
     const DrawingState& state = graphics().state;
     SDL_SetRenderTarget(renderer, textureOfTarget(state.target));
     SDL_RenderSetClipRect(renderer, &state.clip);
+}
+
+SDL_Rect targetBounds(ImageHandle target) {
+    SDL_Rect bounds{0, 0, graphics().width, graphics().height};
+    if (target != BackBufferTarget)
+        SDL_QueryTexture(textureOfTarget(target), nullptr, nullptr, &bounds.w, &bounds.h);
+    return bounds;
+}
+
+SDL_Rect drawableArea() {
+    const DrawingState& state = graphics().state;
+    const SDL_Rect bounds = targetBounds(state.target);
+    SDL_Rect area{0, 0, 0, 0};
+    SDL_IntersectRect(&state.clip, &bounds, &area);
+    return area;
 }
 
 int brightened(int channel, int brightness) { return channel * brightness / 255; }
@@ -179,10 +202,7 @@ int selectDrawTarget(ImageHandle target) {
     DrawingState& state = graphics().state;
     state.target = target;
     // A new target starts with its whole area drawable.
-    int width = graphics().width, height = graphics().height;
-    if (target != BackBufferTarget)
-        SDL_QueryTexture(textureOfTarget(target), nullptr, nullptr, &width, &height);
-    state.clip = SDL_Rect{0, 0, width, height};
+    state.clip = targetBounds(target);
     applyDrawTarget();
     return 0;
 }

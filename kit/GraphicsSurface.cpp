@@ -123,15 +123,6 @@ void blendRow(Uint32* destination, int count, Uint32 premultiplied, unsigned a) 
     for (; x < count; ++x) destination[x] = blendPixel(destination[x], premultiplied, a);
 }
 
-// The area draws may reach: the clip rectangle inside the surface.
-SDL_Rect drawableArea() {
-    const GraphicsRuntime& g = graphics();
-    const SDL_Rect bounds{0, 0, g.width, g.height};
-    SDL_Rect area{0, 0, 0, 0};
-    SDL_IntersectRect(&g.state.clip, &bounds, &area);
-    return area;
-}
-
 Uint32* surfaceRow(int y) {
     SDL_Surface& surface = *graphics().backSurface;
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
@@ -263,21 +254,15 @@ bool surfaceDrawsPossible() {
 bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
                    Modulation modulation, bool blended) {
     if (!graphics().modulatedBlits || !image.readable || !surfaceDrawsPossible()) return false;
-    const SDL_Rect destination{x, y, part.w, part.h};
-    const SDL_Rect area = drawableArea();
-    SDL_Rect visible;
-    // Nothing lands: done.
-    if (!SDL_IntersectRect(&destination, &area, &visible)) return true;
-    const SDL_Rect from{part.x + visible.x - x, part.y + visible.y - y, visible.w, visible.h};
     // The draws queued before this one land first.
     SDL_RenderFlush(graphics().renderer);
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(image.texture.get(), &from, &pixels, &pitch) != 0) return false;
-    for (int row = 0; row < visible.h; ++row) {
+    if (SDL_LockTexture(image.texture.get(), &part, &pixels, &pitch) != 0) return false;
+    for (int row = 0; row < part.h; ++row) {
         const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
                                                          static_cast<size_t>(row) * pitch);
-        modulateRow(in, surfaceRow(visible.y + row) + visible.x, visible.w, modulation, blended);
+        modulateRow(in, surfaceRow(y + row) + x, part.w, modulation, blended);
     }
     SDL_UnlockTexture(image.texture.get());
     return true;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ bool startGraphics(SDL_Renderer* windowRenderer, int width, int height);
 void endGraphics();
 // True between startGraphics and endGraphics.
 bool graphicsReady();
+// Whether startGraphics makes the back buffer a render target of the window's renderer whatever
+// that renderer is (set by tests).
+bool& renderTargetBackBufferWanted();
+// Whether the back buffer is a surface of the kit's own (see GraphicsRuntime).
+bool backBufferIsOwnSurface();
 
 // The entry of a handle, or null for -1 and unknown handles.
 const ImageEntry* findImage(ImageHandle handle);
@@ -87,6 +93,24 @@ const ImageEntry* findImage(ImageHandle handle);
 void applyDrawTarget();
 // The texture behind a draw target (the back buffer for BackBufferTarget).
 SDL_Texture* textureOfTarget(ImageHandle target);
+// The size of a draw target, as a rectangle at the origin.
+SDL_Rect targetBounds(ImageHandle target);
+// Where draws may land: the clip rectangle inside the current target.
+SDL_Rect drawableArea();
+
+// A copy of pixels without scaling, as a caller asks for it (any values: wider than int so that
+// their sums hold): the `width` x `height` block at (sourceX, sourceY) of a source, landing with
+// its top left at (x, y) on a target; mirrored, its left column lands on the right.
+struct UnscaledRequest {
+    int64_t sourceX, sourceY, width, height, x, y;
+    bool mirror;
+};
+// Cuts the copy to what lies both in `sourcePixels` and, where it lands, in `targetArea`, at the
+// place each pixel had uncut: the source rectangle `from`, landing at `to`. False when nothing
+// is left.
+bool clipUnscaledCopy(const UnscaledRequest& request, const SDL_Rect& sourcePixels,
+                      const SDL_Rect& targetArea, SDL_Rect& from, SDL_Point& to);
+
 // Brightness applied to a colour channel, truncated.
 int brightened(int channel, int brightness);
 // Draws made by the kit itself onto its own back surface, with exactly the arithmetic of SDL's
@@ -95,7 +119,8 @@ int brightened(int channel, int brightness);
 // Whether they apply: the back surface is the draw target.
 bool surfaceDrawsPossible();
 // Draws `part` of the readable `image` unscaled at (x, y), with the modulation multiplied in,
-// blended (or copied). False (nothing drawn) where it does not apply: the caller draws through SDL.
+// blended (or copied); the part lands inside drawableArea (see clipUnscaledCopy). False (nothing
+// drawn) where it does not apply: the caller draws through SDL.
 bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
                    Modulation modulation, bool blended);
 // The image's kept pixels (ImageEntry::copy) scaled onto `destination` with linear filtering as
