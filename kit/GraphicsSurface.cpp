@@ -265,6 +265,7 @@ bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
         modulateRow(in, surfaceRow(y + row) + x, part.w, modulation, blended);
     }
     SDL_UnlockTexture(image.texture.get());
+    ++graphics().ownDraws;
     return true;
 }
 
@@ -275,6 +276,7 @@ bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Mod
     const SDL_Rect& source = image.rect;
     if (source.w < 2 || source.h < 2 || destination.w > 0xFFFF || destination.h > 0xFFFF)
         return false;
+    ++graphics().ownDraws;
     const SDL_Rect area = drawableArea();
     SDL_Rect visible;
     if (!SDL_IntersectRect(&destination, &area, &visible)) return true;
@@ -310,6 +312,7 @@ bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Mod
 }
 
 void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool blended) {
+    ++graphics().ownDraws;
     SDL_RenderFlush(graphics().renderer);
     const SDL_Rect area = drawableArea();
     const ShapeColour c = shapeColour(colour, blended);
@@ -328,6 +331,7 @@ void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool
 }
 
 void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour, bool blended) {
+    ++graphics().ownDraws;
     SDL_RenderFlush(graphics().renderer);
     const SDL_Rect area = drawableArea();
     const ShapeColour c = shapeColour(colour, blended);

@@ -7,3 +7,5 @@ void setTestBackBuffer(TestBackBuffer backBuffer) {
 }
 
 bool backBufferIsKitSurface() { return graphicsReady() && backBufferIsOwnSurface(); }
+
+int readKitOwnDrawCount() { return graphics().ownDraws; }

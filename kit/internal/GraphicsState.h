@@ -69,6 +69,8 @@ struct GraphicsRuntime {
     // Loaded images are readable and modulated draws onto the back buffer go through
     // blitModulated.
     bool modulatedBlits = false;
+    // The draws made by the kit itself on its back surface (read by tests).
+    int ownDraws = 0;
 };
 
 GraphicsRuntime& graphics();
