@@ -84,112 +84,114 @@ SDL_Color prepareShapeColour(RgbColour colour) {
     return c;
 }
 
-// A target texture of the given size for stretched draws that the clip cuts; null on failure.
-SDL_Texture* stretchScratch(int width, int height) {
-    GraphicsRuntime& g = graphics();
+// How a kept scratch texture is sized: exactly as asked, or never smaller than the largest ask.
+enum class ScratchSize { Exact, AtLeast };
+
+// A target texture kept in `kept` for reuse, made anew when its size does not fit; null on
+// failure.
+SDL_Texture* keptScratch(SDL_Texture*& kept, int width, int height, ScratchSize size) {
     int w = 0, h = 0;
-    if (g.stretchScratch != nullptr &&
-        (SDL_QueryTexture(g.stretchScratch, nullptr, nullptr, &w, &h) != 0 || w != width ||
-         h != height)) {
-        SDL_DestroyTexture(g.stretchScratch);
-        g.stretchScratch = nullptr;
+    if (kept != nullptr && SDL_QueryTexture(kept, nullptr, nullptr, &w, &h) == 0 &&
+        (size == ScratchSize::Exact ? w == width && h == height : w >= width && h >= height))
+        return kept;
+    if (kept != nullptr) {
+        SDL_DestroyTexture(kept);
+        kept = nullptr;
+        if (size == ScratchSize::AtLeast) {
+            width = std::max(width, w);
+            height = std::max(height, h);
+        }
     }
-    if (g.stretchScratch == nullptr)
-        g.stretchScratch = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, width, height);
-    return g.stretchScratch;
+    kept = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                             height);
+    return kept;
 }
 
-// A target texture at least as large as a draw that reaches past its target; null on failure.
-SDL_Texture* outsideScratch(int width, int height) {
-    SDL_Texture*& scratch = graphics().outsideScratch;
-    int w = 0, h = 0;
-    if (scratch != nullptr &&
-        (SDL_QueryTexture(scratch, nullptr, nullptr, &w, &h) != 0 || w < width || h < height)) {
-        SDL_DestroyTexture(scratch);
-        scratch = nullptr;
-        width = std::max(width, w);
-        height = std::max(height, h);
-    }
-    if (scratch == nullptr)
-        scratch = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    width, height);
-    return scratch;
-}
-
-// A scaled draw that reaches past its target, made as SDL's software renderer makes it (the whole
-// scaled image first, without blending or modulation, then its part on the target with them),
-// but on a kept scratch texture instead of a fresh one each time.
-int copyStretchedOutside(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& destination,
-                         const SDL_Rect& visible) {
-    SDL_Texture* scratch = outsideScratch(destination.w, destination.h);
-    if (scratch == nullptr) return -1;
-    SDL_Renderer* r = renderer();
+// A texture's blending and modulation.
+struct TextureLook {
     SDL_BlendMode blending;
     Uint8 opacity, red, green, blue;
-    SDL_GetTextureBlendMode(texture, &blending);
-    SDL_GetTextureAlphaMod(texture, &opacity);
-    SDL_GetTextureColorMod(texture, &red, &green, &blue);
+};
+
+TextureLook lookOf(SDL_Texture* texture) {
+    TextureLook look{};
+    SDL_GetTextureBlendMode(texture, &look.blending);
+    SDL_GetTextureAlphaMod(texture, &look.opacity);
+    SDL_GetTextureColorMod(texture, &look.red, &look.green, &look.blue);
+    return look;
+}
+
+void setLook(SDL_Texture* texture, const TextureLook& look) {
+    SDL_SetTextureBlendMode(texture, look.blending);
+    SDL_SetTextureAlphaMod(texture, look.opacity);
+    SDL_SetTextureColorMod(texture, look.red, look.green, look.blue);
+}
+
+// A scaled draw made whole on a scratch texture first: `source` of the texture scaled onto
+// `onScratch`, with its own pixels, alpha included (no blending, full opacity, and its colour
+// modulation only with `colourOnScratch`); then the scratch's `part` copied unscaled onto
+// `visible` of the target with the rest of the texture's blending and modulation. The texture is
+// left as it was.
+int drawThroughScratch(SDL_Texture* texture, const SDL_Rect& source, SDL_RendererFlip flip,
+                       SDL_Texture* scratch, const SDL_Rect& onScratch, bool colourOnScratch,
+                       const SDL_Rect& part, const SDL_Rect& visible) {
+    SDL_Renderer* r = renderer();
+    const TextureLook look = lookOf(texture);
+    const TextureLook neutral{SDL_BLENDMODE_NONE, 255, 255, 255, 255};
+    TextureLook onScratchLook = neutral, onTargetLook = look;
+    if (colourOnScratch) {
+        onScratchLook = TextureLook{SDL_BLENDMODE_NONE, 255, look.red, look.green, look.blue};
+        onTargetLook.red = onTargetLook.green = onTargetLook.blue = 255;
+    }
     SDL_SetRenderTarget(r, scratch);
     SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    const SDL_Rect whole{0, 0, destination.w, destination.h};
-    int result = SDL_RenderCopy(r, texture, &source, &whole);
-    SDL_SetTextureBlendMode(texture, blending);
-    SDL_SetTextureAlphaMod(texture, opacity);
-    SDL_SetTextureColorMod(texture, red, green, blue);
+    // No earlier draw shows through where SDL leaves pixels of this one out.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderFillRect(r, &part);
+    setLook(texture, onScratchLook);
+    const int result = SDL_RenderCopyEx(r, texture, &source, &onScratch, 0.0, nullptr, flip);
+    setLook(texture, look);
     applyDrawTarget();
     if (result != 0) return -1;
-    SDL_SetTextureBlendMode(scratch, blending);
-    SDL_SetTextureAlphaMod(scratch, opacity);
-    SDL_SetTextureColorMod(scratch, red, green, blue);
-    const SDL_Rect part{visible.x - destination.x, visible.y - destination.y, visible.w, visible.h};
+    setLook(scratch, onTargetLook);
     return SDL_RenderCopy(r, scratch, &part, &visible) == 0 ? 0 : -1;
 }
 
 // SDL cuts a scaled draw to the clip by scaling the source rectangle down to whole pixels, which
 // takes neighbouring source pixels or drops the draw. Where the clip cuts the destination, the
 // draw is made whole on a scratch texture of the target's size, and the visible part is copied
-// unscaled, with the drawing state's blending.
+// unscaled, with the drawing state's blending. On the kit's own software renderer, a draw that
+// reaches past its target is made as that renderer makes it (the whole scaled image first,
+// without blending or modulation, then its part on the target with them), but on a kept scratch
+// texture instead of a fresh one each time.
 int copyStretched(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& destination,
                   SDL_RendererFlip flip) {
-    const DrawingState& state = graphics().state;
-    const SDL_Rect bounds = targetBounds(state.target);
+    GraphicsRuntime& g = graphics();
+    const SDL_Rect bounds = targetBounds(g.state.target);
     SDL_Rect shown, visible;
     if (!SDL_IntersectRect(&destination, &bounds, &shown)) return 0;
-    if (!SDL_IntersectRect(&shown, &state.clip, &visible)) return 0;
-    SDL_Renderer* r = renderer();
-    if (SDL_RectEquals(&shown, &visible)) {
-        if (!SDL_RectEquals(&shown, &destination) && flip == SDL_FLIP_NONE &&
-            graphics().backSurface != nullptr)
-            return copyStretchedOutside(texture, source, destination, visible);
-        return SDL_RenderCopyEx(r, texture, &source, &destination, 0.0, nullptr, flip) == 0 ? 0
-                                                                                            : -1;
+    if (!SDL_IntersectRect(&shown, &g.state.clip, &visible)) return 0;
+    if (!SDL_RectEquals(&shown, &visible)) {
+        SDL_Texture* scratch =
+            keptScratch(g.clippedStretchScratch, bounds.w, bounds.h, ScratchSize::Exact);
+        if (scratch == nullptr) return -1;
+        return drawThroughScratch(texture, source, flip, scratch, destination, true, visible,
+                                  visible);
     }
-
-    SDL_Texture* scratch = stretchScratch(bounds.w, bounds.h);
-    if (scratch == nullptr) return -1;
-    // The image's own pixels, alpha included, brightened but not yet blended.
-    SDL_BlendMode blending;
-    Uint8 opacity;
-    SDL_GetTextureBlendMode(texture, &blending);
-    SDL_GetTextureAlphaMod(texture, &opacity);
-    SDL_SetRenderTarget(r, scratch);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderFillRect(r, &visible);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(texture, 255);
-    int result = SDL_RenderCopyEx(r, texture, &source, &destination, 0.0, nullptr, flip);
-    SDL_SetTextureBlendMode(texture, blending);
-    SDL_SetTextureAlphaMod(texture, opacity);
-    applyDrawTarget();
-    if (result != 0) return -1;
-    SDL_SetTextureBlendMode(scratch, blending);
-    SDL_SetTextureAlphaMod(scratch, opacity);
-    return SDL_RenderCopy(r, scratch, &visible, &visible) == 0 ? 0 : -1;
+    if (!SDL_RectEquals(&shown, &destination) && flip == SDL_FLIP_NONE &&
+        backBufferIsOwnSurface()) {
+        SDL_Texture* scratch = keptScratch(g.outsideStretchScratch, destination.w, destination.h,
+                                           ScratchSize::AtLeast);
+        if (scratch == nullptr) return -1;
+        const SDL_Rect whole{0, 0, destination.w, destination.h};
+        const SDL_Rect part{visible.x - destination.x, visible.y - destination.y, visible.w,
+                            visible.h};
+        return drawThroughScratch(texture, source, flip, scratch, whole, false, part, visible);
+    }
+    return SDL_RenderCopyEx(renderer(), texture, &source, &destination, 0.0, nullptr, flip) == 0
+               ? 0
+               : -1;
 }
 
 // A one-pixel line as the points of SDL's window renderers: a renderer of the kit's own surface
@@ -221,7 +223,7 @@ int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
             y += stepY;
         }
     }
-    if (surfaceDrawsPossible()) {
+    if (kitDrawsHere()) {
         drawPointsOnSurface(points.data(), count, colour, graphics().state.blendMode == BlendAlpha);
         return 0;
     }
@@ -230,27 +232,25 @@ int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
 
 // GetDrawScreenGraph from the kit's own back surface: its pixels written into the image, opaque.
 int copyBackSurface(const SDL_Rect& source, const ImageEntry& image, const SDL_Rect& target) {
-    GraphicsRuntime& g = graphics();
+    const SDL_Surface& surface = *graphics().backSurface;
     SDL_RenderFlush(renderer());
-    const auto* from = static_cast<const Uint8*>(g.backSurface->pixels) +
-                       static_cast<size_t>(source.y) * g.backSurface->pitch + source.x * 4;
-    int pitch = g.backSurface->pitch;
+    const Uint32* from = backSurfacePixel(source.x, source.y);
+    int pitch = surface.pitch;
     std::vector<uint32_t> converted;
     Uint32 format = SDL_PIXELFORMAT_RGB888;
     SDL_QueryTexture(image.texture.get(), &format, nullptr, nullptr, nullptr);
-    if (format != g.backSurface->format->format) {
+    if (format != surface.format->format) {
         converted.resize(static_cast<size_t>(source.w) * source.h);
-        if (SDL_ConvertPixels(source.w, source.h, g.backSurface->format->format, from, pitch,
-                              format, converted.data(), source.w * 4) != 0)
+        if (SDL_ConvertPixels(source.w, source.h, surface.format->format, from, pitch, format,
+                              converted.data(), source.w * 4) != 0)
             return -1;
-        from = reinterpret_cast<const Uint8*>(converted.data());
+        from = converted.data();
         pitch = source.w * 4;
     }
-    if (image.copy) {
-        ImagePixels& copy = *image.copy;
+    if (image.keptPixels) {
         for (int row = 0; row < target.h; ++row)
-            std::memcpy(&copy.pixels[static_cast<size_t>(target.y + row) * copy.width + target.x],
-                        from + static_cast<size_t>(row) * pitch, static_cast<size_t>(target.w) * 4);
+            std::memcpy(keptPixelAt(*image.keptPixels, target.x, target.y + row),
+                        pixelAt(from, pitch, 0, row), static_cast<size_t>(target.w) * 4);
     }
     return SDL_UpdateTexture(image.texture.get(), &target, from, pitch) == 0 ? 0 : -1;
 }
@@ -285,7 +285,7 @@ int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int tr
     const Modulation modulation = drawModulation();
     if (modulation.alpha == 0) return 0;
     if (flip == 0 && graphics().state.scaleFilter == 1 &&
-        stretchCopyLinear(*entry, destination, modulation, drawBlends(transparent)))
+        scaleAndBlendLinear(*entry, destination, modulation, drawBlends(transparent)))
         return 0;
     SDL_Texture* texture = prepareTexture(*entry, transparent);
     if (texture == nullptr) return 0;
@@ -313,7 +313,7 @@ int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickn
     if (!drawingPossible()) return 0;
     SDL_Color c = prepareShapeColour(colour);
     if (thickness <= 1) {
-        if (graphics().backSurface != nullptr) return drawLinePoints(x1, y1, x2, y2, c);
+        if (backBufferIsOwnSurface()) return drawLinePoints(x1, y1, x2, y2, c);
         return SDL_RenderDrawLine(renderer(), x1, y1, x2, y2) == 0 ? 0 : -1;
     }
     // A thick line is a quad around the segment through the pixel centres.
@@ -346,7 +346,7 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     int width = right - left, height = bottom - top;
     if (width <= 0 || height <= 0) return 0;
     const SDL_Color c = prepareShapeColour(colour);
-    const bool onSurface = surfaceDrawsPossible();
+    const bool onSurface = kitDrawsHere();
     const bool blended = graphics().state.blendMode == BlendAlpha;
     if (fill) {
         SDL_Rect rect{left, top, width, height};
@@ -384,7 +384,7 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, ImageHandle destination, 
     if (!clipUnscaledCopy(request, SDL_Rect{0, 0, g.width, g.height}, entry->rect, source, at))
         return 0;
     const SDL_Rect target{at.x, at.y, source.w, source.h};
-    if (g.backSurface != nullptr) return copyBackSurface(source, *entry, target);
+    if (backBufferIsOwnSurface()) return copyBackSurface(source, *entry, target);
     SDL_Renderer* r = renderer();
     SDL_SetRenderTarget(r, entry->texture.get());
     SDL_RenderSetClipRect(r, nullptr);

@@ -61,7 +61,7 @@ bool createSurfaceBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
     if (g.backSurface == nullptr) return false;
     g.renderer = SDL_CreateSoftwareRenderer(g.backSurface);
     if (g.renderer == nullptr) return false;
-    g.modulatedBlits = texturesReadBack(g.renderer);
+    g.readableImages = texturesReadBack(g.renderer);
     return true;
 }
 
@@ -101,7 +101,8 @@ void endGraphics() {
     GraphicsRuntime& g = graphics();
     // Textures first: each belongs to its renderer.
     g.images.clear();
-    for (SDL_Texture** scratch : {&g.stretchScratch, &g.outsideScratch, &g.backBuffer}) {
+    for (SDL_Texture** scratch :
+         {&g.clippedStretchScratch, &g.outsideStretchScratch, &g.backBuffer}) {
         if (*scratch != nullptr) SDL_DestroyTexture(*scratch);
         *scratch = nullptr;
     }
@@ -126,6 +127,15 @@ bool& renderTargetBackBufferWanted() {
 }
 
 bool backBufferIsOwnSurface() { return graphics().backSurface != nullptr; }
+
+bool kitDrawsHere() {
+    return backBufferIsOwnSurface() && graphics().state.target == BackBufferTarget;
+}
+
+Uint32* backSurfacePixel(int x, int y) {
+    SDL_Surface& surface = *graphics().backSurface;
+    return pixelAt(surface.pixels, surface.pitch, x, y);
+}
 
 const ImageEntry* findImage(ImageHandle handle) {
     const GraphicsRuntime& g = graphics();
@@ -168,12 +178,11 @@ int brightened(int channel, int brightness) { return channel * brightness / 255;
 bool readBackBufferRect(const SDL_Rect& rect, uint32_t* pixels) {
     if (!ready) return false;
     GraphicsRuntime& g = graphics();
-    if (g.backSurface != nullptr) {
+    if (backBufferIsOwnSurface()) {
         SDL_RenderFlush(g.renderer);
-        const auto* from = static_cast<const Uint8*>(g.backSurface->pixels) +
-                           static_cast<size_t>(rect.y) * g.backSurface->pitch + rect.x * 4;
-        return SDL_ConvertPixels(rect.w, rect.h, backBufferFormat, from, g.backSurface->pitch,
-                                 SDL_PIXELFORMAT_ARGB8888, pixels, rect.w * 4) == 0;
+        return SDL_ConvertPixels(rect.w, rect.h, backBufferFormat, backSurfacePixel(rect.x, rect.y),
+                                 g.backSurface->pitch, SDL_PIXELFORMAT_ARGB8888, pixels,
+                                 rect.w * 4) == 0;
     }
     SDL_SetRenderTarget(g.renderer, g.backBuffer);
     int result =
@@ -197,7 +206,7 @@ int selectDrawTarget(ImageHandle target) {
         const ImageEntry* entry = findImage(target);
         if (entry == nullptr || !entry->drawable) return -1;
         // Draws into it leave its kept pixels behind.
-        if (entry->copy) entry->copy->current = false;
+        if (entry->keptPixels) entry->keptPixels->current = false;
     }
     DrawingState& state = graphics().state;
     state.target = target;
