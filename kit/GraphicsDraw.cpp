@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -194,16 +195,37 @@ int copyStretched(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& 
                : -1;
 }
 
+// Cuts the segment to the square from -reach to reach each way, in doubles so that any ends
+// serve; false when it misses the square.
+bool cutToSquare(int& x1, int& y1, int& x2, int& y2, int reach) {
+    const double startX = x1, startY = y1, dx = x2 - startX, dy = y2 - startY;
+    // Where along the segment (0 at its start, 1 at its end) it enters and leaves the square.
+    double enter = 0.0, leave = 1.0;
+    const double towards[4] = {-dx, dx, -dy, dy};
+    const double room[4] = {startX + reach, reach - startX, startY + reach, reach - startY};
+    for (int side = 0; side < 4; ++side) {
+        if (towards[side] == 0.0) {
+            if (room[side] < 0.0) return false;
+            continue;
+        }
+        const double at = room[side] / towards[side];
+        if (towards[side] < 0.0)
+            enter = std::max(enter, at);
+        else
+            leave = std::min(leave, at);
+    }
+    if (enter > leave) return false;
+    x1 = static_cast<int>(std::lround(startX + enter * dx));
+    y1 = static_cast<int>(std::lround(startY + enter * dy));
+    x2 = static_cast<int>(std::lround(startX + leave * dx));
+    y2 = static_cast<int>(std::lround(startY + leave * dy));
+    return true;
+}
+
 // A one-pixel line as the points of SDL's window renderers: a renderer of the kit's own surface
 // draws lines by another method, which puts the pixels of lines reaching past the target
 // elsewhere. Bresenham's points from end to end, the last included; SDL's point drawing clips.
 int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
-    // Only a line far past any target is cut first, so that it cannot make millions of points.
-    constexpr int reach = 1 << 15;
-    if (std::max({std::abs(x1), std::abs(y1), std::abs(x2), std::abs(y2)}) > reach) {
-        SDL_Rect area{-reach, -reach, 2 * reach, 2 * reach};
-        if (!SDL_IntersectRectAndLine(&area, &x1, &y1, &x2, &y2)) return 0;
-    }
     const int deltaX = std::abs(x2 - x1), deltaY = std::abs(y2 - y1);
     const bool alongX = deltaX >= deltaY;
     const int count = (alongX ? deltaX : deltaY) + 1;
@@ -279,9 +301,14 @@ int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int tr
     const ImageEntry* entry = findImage(image);
     if (entry == nullptr) return -1;
     if (!drawingPossible() || x1 == x2 || y1 == y2) return 0;
+    // Sizes past an int's range cannot be drawn (neither SDL's rectangles nor its scalers hold
+    // them).
+    const int64_t width = std::abs(int64_t{x2} - x1), height = std::abs(int64_t{y2} - y1);
+    if (width > INT32_MAX || height > INT32_MAX) return -1;
     // Reversed corners mirror the image.
     int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
-    SDL_Rect destination{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+    SDL_Rect destination{std::min(x1, x2), std::min(y1, y2), static_cast<int>(width),
+                         static_cast<int>(height)};
     const Modulation modulation = drawModulation();
     if (modulation.alpha == 0) return 0;
     if (flip == 0 && graphics().state.scaleFilter == 1 &&
@@ -297,6 +324,13 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
     const ImageEntry* entry = findImage(image);
     if (entry == nullptr) return -1;
     if (!drawingPossible() || !(scale > 0.0) || !std::isfinite(angle)) return 0;
+    // Nothing lands when the circle the image turns in lies wholly outside the drawable area;
+    // SDL's software renderer must not see such a draw, whose far corners overrun its sums.
+    const double radius = 0.5 * scale * std::hypot(entry->rect.w, entry->rect.h);
+    const SDL_Rect area = drawableArea();
+    if (!(x + radius > area.x && x - radius < area.x + area.w && y + radius > area.y &&
+          y - radius < area.y + area.h))
+        return 0;
     float width = static_cast<float>(entry->rect.w * scale);
     float height = static_cast<float>(entry->rect.h * scale);
     SDL_FRect destination{x - width / 2.0f, y - height / 2.0f, width, height};
@@ -311,6 +345,11 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
 
 int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickness) {
     if (!drawingPossible()) return 0;
+    // Only a line far past any target is cut first, so that it cannot make millions of points,
+    // nor overrun SDL's sums.
+    constexpr int reach = 1 << 15;
+    const auto far = [](int v) { return v < -reach || v > reach; };
+    if ((far(x1) || far(y1) || far(x2) || far(y2)) && !cutToSquare(x1, y1, x2, y2, reach)) return 0;
     SDL_Color c = prepareShapeColour(colour);
     if (thickness <= 1) {
         if (backBufferIsOwnSurface()) return drawLinePoints(x1, y1, x2, y2, c);
@@ -341,6 +380,14 @@ int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickn
 
 int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     if (!drawingPossible()) return 0;
+    // Corners far past any target are brought nearer, which moves no pixel that lands, so that
+    // the sides' lengths fit an int.
+    static constexpr int reach = 1 << 29;
+    const auto near = [](int v) { return std::clamp(v, -reach, reach); };
+    x1 = near(x1);
+    y1 = near(y1);
+    x2 = near(x2);
+    y2 = near(y2);
     int left = std::min(x1, x2), right = std::max(x1, x2);
     int top = std::min(y1, y2), bottom = std::max(y1, y2);
     int width = right - left, height = bottom - top;

@@ -2,6 +2,7 @@
 // target (and the clip) is drawn or copied, at the place it would have had uncut.
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -319,6 +320,66 @@ TEST_P(GraphicsClipTest, CapturesCopyOnlyWhatLiesOnScreenAndInTheImage) {
                 wrongPixels(screen(), expected);
             }
         }
+    }
+}
+
+TEST_P(GraphicsClipTest, CornersAtTheEndsOfTheIntRange) {
+    const ImageHandle capture = createBlankImage(64, 48, 0);
+    ASSERT_GE(capture, 0);
+    for (const Clip& clip : clips) {
+        SCOPED_TRACE(clip.what);
+        const auto inClip = [&](int x, int y) {
+            return inside(x, y, clip.x1, clip.y1, clip.x2, clip.y2);
+        };
+        // Rectangles over everything: filled, the screen is covered; outlined, nothing shows.
+        fill(background);
+        setClipRect(clip.x1, clip.y1, clip.x2, clip.y2);
+        EXPECT_EQ(drawRectangle(INT_MAX, INT_MAX, INT_MIN, INT_MIN, marker, 0), 0);
+        EXPECT_EQ(drawRectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX, marker, 1), 0);
+        resetState();
+        wrongPixels(screen(), [&](int x, int y) { return inClip(x, y) ? marker : background; });
+        // Lines across the whole range: one row, one column, the diagonal, a thick row.
+        fill(background);
+        setClipRect(clip.x1, clip.y1, clip.x2, clip.y2);
+        EXPECT_EQ(drawLineSegment(INT_MIN, 100, INT_MAX, 100, marker, 1), 0);
+        EXPECT_EQ(drawLineSegment(200, INT_MAX, 200, INT_MIN, marker, 1), 0);
+        EXPECT_EQ(drawLineSegment(INT_MIN, INT_MIN, INT_MAX, INT_MAX, marker, 1), 0);
+        EXPECT_EQ(drawLineSegment(INT_MAX, 300, INT_MIN, 300, marker, 2), 0);
+        resetState();
+        const std::vector<uint32_t> lines = screen();
+        wrongPixels(lines, [&](int x, int y) {
+            const bool onLine =
+                y == 100 || x == 200 || std::abs(x - y) <= 1 || std::abs(y - 300) <= 2;
+            const uint32_t drawn = lines[static_cast<size_t>(y) * screenWidth + x];
+            return inClip(x, y) && (y == 100 || x == 200 || (onLine && drawn == marker))
+                       ? marker
+                       : background;
+        });
+        EXPECT_EQ(lines[static_cast<size_t>(300) * screenWidth + 320], marker);
+        for (int d = std::max(clip.x1, clip.y1) + 1; d < std::min(clip.x2, clip.y2) - 1; ++d) {
+            int lit = 0;
+            for (int x = d - 1; x <= d + 1; ++x)
+                lit += x >= clip.x1 && lines[static_cast<size_t>(d) * screenWidth + x] == marker;
+            EXPECT_GE(lit, 1) << "diagonal at row " << d;
+        }
+        // Unscaled draws and captures whose sums pass the int range take nothing.
+        fill(background);
+        setClipRect(clip.x1, clip.y1, clip.x2, clip.y2);
+        EXPECT_EQ(drawImage(INT_MAX, INT_MAX, pattern, 0), 0);
+        EXPECT_EQ(drawImage(INT_MIN, INT_MIN, pattern, 0), 0);
+        EXPECT_EQ(drawImagePart(0, 0, INT_MAX - 5, 0, 100, 10, pattern, 0, 1), 0);
+        EXPECT_EQ(drawImagePart(INT_MAX - 5, 0, 0, 0, INT_MAX, 10, pattern, 0, 0), 0);
+        EXPECT_EQ(drawImageRotated(INT_MIN, INT_MAX, 2.0, 1.0, pattern, 0, 0), 0);
+        EXPECT_EQ(drawImageRotated(INT_MAX, 240, 1.0, 0.0, solid, 0, 0), 0);
+        EXPECT_EQ(GetDrawScreenGraph(INT_MIN, INT_MIN, INT_MAX, INT_MAX, capture, 1), 0);
+        EXPECT_EQ(GetDrawScreenGraph(INT_MAX - 10, 0, INT_MAX, 10, capture, 1), 0);
+        // Scaled draws too large for an int refuse, and draw nothing.
+        EXPECT_EQ(drawImageStretched(INT_MIN, 0, INT_MAX, 100, solid, 0), -1);
+        EXPECT_EQ(drawImageStretched(0, INT_MAX, 100, INT_MIN, solid, 0), -1);
+        resetState();
+        drawImage(0, 0, capture, 0);
+        wrongPixels(screen(),
+                    [&](int x, int y) { return inside(x, y, 0, 0, 64, 48) ? 0u : background; });
     }
 }
 
