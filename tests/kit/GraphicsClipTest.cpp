@@ -164,6 +164,30 @@ TEST_P(GraphicsClipTest, UnscaledImageDrawsTakeOnlyWhatLiesInSourceTargetAndClip
     }
 }
 
+TEST_P(GraphicsClipTest, UnscaledDrawsIntoASmallImageTakeOnlyWhatLiesInIt) {
+    constexpr int width = 100, height = 80;
+    const ImageHandle target = createBlankImage(width, height, 0);
+    ASSERT_GE(target, 0);
+    for (const Corners& c : cornerCases) {
+        for (int brightness : {255, 254}) {
+            SCOPED_TRACE(std::string(c.what) + (brightness < 255 ? ", dimmed" : ""));
+            ASSERT_EQ(selectDrawTarget(target), 0);
+            fill(background);
+            setBrightness(brightness, brightness, brightness);
+            EXPECT_EQ(
+                drawImagePart(c.x1, c.y1, c.x1, c.y1, c.x2 - c.x1, c.y2 - c.y1, pattern, 0, 0), 0);
+            ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
+            fill(background);
+            drawImage(0, 0, target, 0);
+            wrongPixels(screen(), [&](int x, int y) {
+                if (!inside(x, y, 0, 0, width, height) || !inside(x, y, c.x1, c.y1, c.x2, c.y2))
+                    return background;
+                return brightness < 255 ? dimmed(patternAt(x, y)) : patternAt(x, y);
+            });
+        }
+    }
+}
+
 TEST_P(GraphicsClipTest, WholeImageDrawsAtAnyPlace) {
     const ImageHandle small = deriveSubImage(100, 50, 70, 40, pattern);
     ASSERT_GE(small, 0);
