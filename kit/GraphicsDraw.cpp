@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -50,19 +51,24 @@ SDL_Texture* prepareTexture(const ImageEntry& image, int transparent) {
     return texture;
 }
 
-// An unscaled draw of `part` of the image at (x, y): blended by the kit where it can, else by SDL.
-int copyPart(const ImageEntry& image, const SDL_Rect& part, int x, int y, int transparent,
-             bool mirror) {
+// An unscaled draw of the requested block of the image (in the image's own coordinates), cut to
+// the image and the drawable area: blended by the kit where it can, else by SDL.
+int drawUnscaled(const ImageEntry& image, UnscaledRequest request, int transparent) {
     const Modulation modulation = drawModulation();
     if (modulation.alpha == 0) return 0;
-    if (!mirror && !modulation.none() &&
-        blitModulated(image, part, x, y, modulation, drawBlends(transparent)))
+    request.sourceX += image.rect.x;
+    request.sourceY += image.rect.y;
+    SDL_Rect part;
+    SDL_Point at;
+    if (!clipUnscaledCopy(request, image.rect, drawableArea(), part, at)) return 0;
+    if (!request.mirror && !modulation.none() &&
+        blitModulated(image, part, at.x, at.y, modulation, drawBlends(transparent)))
         return 0;
     SDL_Texture* texture = prepareTexture(image, transparent);
-    const SDL_Rect destination{x, y, part.w, part.h};
-    int result = mirror ? SDL_RenderCopyEx(renderer(), texture, &part, &destination, 0.0, nullptr,
-                                           SDL_FLIP_HORIZONTAL)
-                        : SDL_RenderCopy(renderer(), texture, &part, &destination);
+    const SDL_Rect destination{at.x, at.y, part.w, part.h};
+    int result = request.mirror ? SDL_RenderCopyEx(renderer(), texture, &part, &destination, 0.0,
+                                                   nullptr, SDL_FLIP_HORIZONTAL)
+                                : SDL_RenderCopy(renderer(), texture, &part, &destination);
     return result == 0 ? 0 : -1;
 }
 
@@ -79,126 +85,147 @@ SDL_Color prepareShapeColour(RgbColour colour) {
     return c;
 }
 
-// A target texture of the given size for stretched draws that the clip cuts; null on failure.
-SDL_Texture* stretchScratch(int width, int height) {
-    GraphicsRuntime& g = graphics();
+// How a kept scratch texture is sized: exactly as asked, or never smaller than the largest ask.
+enum class ScratchSize { Exact, AtLeast };
+
+// A target texture kept in `kept` for reuse, made anew when its size does not fit; null on
+// failure.
+SDL_Texture* keptScratch(SDL_Texture*& kept, int width, int height, ScratchSize size) {
     int w = 0, h = 0;
-    if (g.stretchScratch != nullptr &&
-        (SDL_QueryTexture(g.stretchScratch, nullptr, nullptr, &w, &h) != 0 || w != width ||
-         h != height)) {
-        SDL_DestroyTexture(g.stretchScratch);
-        g.stretchScratch = nullptr;
+    if (kept != nullptr && SDL_QueryTexture(kept, nullptr, nullptr, &w, &h) == 0 &&
+        (size == ScratchSize::Exact ? w == width && h == height : w >= width && h >= height))
+        return kept;
+    if (kept != nullptr) {
+        SDL_DestroyTexture(kept);
+        kept = nullptr;
+        if (size == ScratchSize::AtLeast) {
+            width = std::max(width, w);
+            height = std::max(height, h);
+        }
     }
-    if (g.stretchScratch == nullptr)
-        g.stretchScratch = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, width, height);
-    return g.stretchScratch;
+    kept = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                             height);
+    return kept;
 }
 
-// A target texture at least as large as a draw that reaches past its target; null on failure.
-SDL_Texture* outsideScratch(int width, int height) {
-    SDL_Texture*& scratch = graphics().outsideScratch;
-    int w = 0, h = 0;
-    if (scratch != nullptr &&
-        (SDL_QueryTexture(scratch, nullptr, nullptr, &w, &h) != 0 || w < width || h < height)) {
-        SDL_DestroyTexture(scratch);
-        scratch = nullptr;
-        width = std::max(width, w);
-        height = std::max(height, h);
-    }
-    if (scratch == nullptr)
-        scratch = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    width, height);
-    return scratch;
-}
-
-// A scaled draw that reaches past its target, made as SDL's software renderer makes it (the whole
-// scaled image first, without blending or modulation, then its part on the target with them),
-// but on a kept scratch texture instead of a fresh one each time.
-int copyStretchedOutside(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& destination,
-                         const SDL_Rect& visible) {
-    SDL_Texture* scratch = outsideScratch(destination.w, destination.h);
-    if (scratch == nullptr) return -1;
-    SDL_Renderer* r = renderer();
+// A texture's blending and modulation.
+struct TextureLook {
     SDL_BlendMode blending;
     Uint8 opacity, red, green, blue;
-    SDL_GetTextureBlendMode(texture, &blending);
-    SDL_GetTextureAlphaMod(texture, &opacity);
-    SDL_GetTextureColorMod(texture, &red, &green, &blue);
+};
+
+TextureLook lookOf(SDL_Texture* texture) {
+    TextureLook look{};
+    SDL_GetTextureBlendMode(texture, &look.blending);
+    SDL_GetTextureAlphaMod(texture, &look.opacity);
+    SDL_GetTextureColorMod(texture, &look.red, &look.green, &look.blue);
+    return look;
+}
+
+void setLook(SDL_Texture* texture, const TextureLook& look) {
+    SDL_SetTextureBlendMode(texture, look.blending);
+    SDL_SetTextureAlphaMod(texture, look.opacity);
+    SDL_SetTextureColorMod(texture, look.red, look.green, look.blue);
+}
+
+// A scaled draw made whole on a scratch texture first: `source` of the texture scaled onto
+// `onScratch`, with its own pixels, alpha included (no blending, full opacity, and its colour
+// modulation only with `colourOnScratch`); then the scratch's `part` copied unscaled onto
+// `visible` of the target with the rest of the texture's blending and modulation. The texture is
+// left as it was.
+int drawThroughScratch(SDL_Texture* texture, const SDL_Rect& source, SDL_RendererFlip flip,
+                       SDL_Texture* scratch, const SDL_Rect& onScratch, bool colourOnScratch,
+                       const SDL_Rect& part, const SDL_Rect& visible) {
+    SDL_Renderer* r = renderer();
+    const TextureLook look = lookOf(texture);
+    const TextureLook neutral{SDL_BLENDMODE_NONE, 255, 255, 255, 255};
+    TextureLook onScratchLook = neutral, onTargetLook = look;
+    if (colourOnScratch) {
+        onScratchLook = TextureLook{SDL_BLENDMODE_NONE, 255, look.red, look.green, look.blue};
+        onTargetLook.red = onTargetLook.green = onTargetLook.blue = 255;
+    }
     SDL_SetRenderTarget(r, scratch);
     SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    const SDL_Rect whole{0, 0, destination.w, destination.h};
-    int result = SDL_RenderCopy(r, texture, &source, &whole);
-    SDL_SetTextureBlendMode(texture, blending);
-    SDL_SetTextureAlphaMod(texture, opacity);
-    SDL_SetTextureColorMod(texture, red, green, blue);
+    // No earlier draw shows through where SDL leaves pixels of this one out.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderFillRect(r, &part);
+    setLook(texture, onScratchLook);
+    const int result = SDL_RenderCopyEx(r, texture, &source, &onScratch, 0.0, nullptr, flip);
+    setLook(texture, look);
     applyDrawTarget();
     if (result != 0) return -1;
-    SDL_SetTextureBlendMode(scratch, blending);
-    SDL_SetTextureAlphaMod(scratch, opacity);
-    SDL_SetTextureColorMod(scratch, red, green, blue);
-    const SDL_Rect part{visible.x - destination.x, visible.y - destination.y, visible.w, visible.h};
+    setLook(scratch, onTargetLook);
     return SDL_RenderCopy(r, scratch, &part, &visible) == 0 ? 0 : -1;
 }
 
 // SDL cuts a scaled draw to the clip by scaling the source rectangle down to whole pixels, which
 // takes neighbouring source pixels or drops the draw. Where the clip cuts the destination, the
 // draw is made whole on a scratch texture of the target's size, and the visible part is copied
-// unscaled, with the drawing state's blending.
+// unscaled, with the drawing state's blending. On the kit's own software renderer, a draw that
+// reaches past its target is made as that renderer makes it (the whole scaled image first,
+// without blending or modulation, then its part on the target with them), but on a kept scratch
+// texture instead of a fresh one each time.
 int copyStretched(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& destination,
                   SDL_RendererFlip flip) {
-    const DrawingState& state = graphics().state;
-    SDL_Rect bounds{0, 0, graphics().width, graphics().height};
-    if (state.target != BackBufferTarget)
-        SDL_QueryTexture(textureOfTarget(state.target), nullptr, nullptr, &bounds.w, &bounds.h);
+    GraphicsRuntime& g = graphics();
+    const SDL_Rect bounds = targetBounds(g.state.target);
     SDL_Rect shown, visible;
     if (!SDL_IntersectRect(&destination, &bounds, &shown)) return 0;
-    if (!SDL_IntersectRect(&shown, &state.clip, &visible)) return 0;
-    SDL_Renderer* r = renderer();
-    if (SDL_RectEquals(&shown, &visible)) {
-        if (!SDL_RectEquals(&shown, &destination) && flip == SDL_FLIP_NONE &&
-            graphics().backSurface != nullptr)
-            return copyStretchedOutside(texture, source, destination, visible);
-        return SDL_RenderCopyEx(r, texture, &source, &destination, 0.0, nullptr, flip) == 0 ? 0
-                                                                                            : -1;
+    if (!SDL_IntersectRect(&shown, &g.state.clip, &visible)) return 0;
+    if (!SDL_RectEquals(&shown, &visible)) {
+        SDL_Texture* scratch =
+            keptScratch(g.clippedStretchScratch, bounds.w, bounds.h, ScratchSize::Exact);
+        if (scratch == nullptr) return -1;
+        return drawThroughScratch(texture, source, flip, scratch, destination, true, visible,
+                                  visible);
     }
+    if (!SDL_RectEquals(&shown, &destination) && flip == SDL_FLIP_NONE &&
+        backBufferIsOwnSurface()) {
+        SDL_Texture* scratch = keptScratch(g.outsideStretchScratch, destination.w, destination.h,
+                                           ScratchSize::AtLeast);
+        if (scratch == nullptr) return -1;
+        const SDL_Rect whole{0, 0, destination.w, destination.h};
+        const SDL_Rect part{visible.x - destination.x, visible.y - destination.y, visible.w,
+                            visible.h};
+        return drawThroughScratch(texture, source, flip, scratch, whole, false, part, visible);
+    }
+    return SDL_RenderCopyEx(renderer(), texture, &source, &destination, 0.0, nullptr, flip) == 0
+               ? 0
+               : -1;
+}
 
-    SDL_Texture* scratch = stretchScratch(bounds.w, bounds.h);
-    if (scratch == nullptr) return -1;
-    // The image's own pixels, alpha included, brightened but not yet blended.
-    SDL_BlendMode blending;
-    Uint8 opacity;
-    SDL_GetTextureBlendMode(texture, &blending);
-    SDL_GetTextureAlphaMod(texture, &opacity);
-    SDL_SetRenderTarget(r, scratch);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderFillRect(r, &visible);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(texture, 255);
-    int result = SDL_RenderCopyEx(r, texture, &source, &destination, 0.0, nullptr, flip);
-    SDL_SetTextureBlendMode(texture, blending);
-    SDL_SetTextureAlphaMod(texture, opacity);
-    applyDrawTarget();
-    if (result != 0) return -1;
-    SDL_SetTextureBlendMode(scratch, blending);
-    SDL_SetTextureAlphaMod(scratch, opacity);
-    return SDL_RenderCopy(r, scratch, &visible, &visible) == 0 ? 0 : -1;
+// Cuts the segment to the square from -reach to reach each way, in doubles so that any ends
+// serve; false when it misses the square.
+bool cutToSquare(int& x1, int& y1, int& x2, int& y2, int reach) {
+    const double startX = x1, startY = y1, dx = x2 - startX, dy = y2 - startY;
+    // Where along the segment (0 at its start, 1 at its end) it enters and leaves the square.
+    double enter = 0.0, leave = 1.0;
+    const double towards[4] = {-dx, dx, -dy, dy};
+    const double room[4] = {startX + reach, reach - startX, startY + reach, reach - startY};
+    for (int side = 0; side < 4; ++side) {
+        if (towards[side] == 0.0) {
+            if (room[side] < 0.0) return false;
+            continue;
+        }
+        const double at = room[side] / towards[side];
+        if (towards[side] < 0.0)
+            enter = std::max(enter, at);
+        else
+            leave = std::min(leave, at);
+    }
+    if (enter > leave) return false;
+    x1 = static_cast<int>(std::lround(startX + enter * dx));
+    y1 = static_cast<int>(std::lround(startY + enter * dy));
+    x2 = static_cast<int>(std::lround(startX + leave * dx));
+    y2 = static_cast<int>(std::lround(startY + leave * dy));
+    return true;
 }
 
 // A one-pixel line as the points of SDL's window renderers: a renderer of the kit's own surface
 // draws lines by another method, which puts the pixels of lines reaching past the target
 // elsewhere. Bresenham's points from end to end, the last included; SDL's point drawing clips.
 int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
-    // Only a line far past any target is cut first, so that it cannot make millions of points.
-    constexpr int reach = 1 << 15;
-    if (std::max({std::abs(x1), std::abs(y1), std::abs(x2), std::abs(y2)}) > reach) {
-        SDL_Rect area{-reach, -reach, 2 * reach, 2 * reach};
-        if (!SDL_IntersectRectAndLine(&area, &x1, &y1, &x2, &y2)) return 0;
-    }
     const int deltaX = std::abs(x2 - x1), deltaY = std::abs(y2 - y1);
     const bool alongX = deltaX >= deltaY;
     const int count = (alongX ? deltaX : deltaY) + 1;
@@ -218,7 +245,7 @@ int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
             y += stepY;
         }
     }
-    if (surfaceDrawsPossible()) {
+    if (kitDrawsHere()) {
         drawPointsOnSurface(points.data(), count, colour, graphics().state.blendMode == BlendAlpha);
         return 0;
     }
@@ -227,27 +254,25 @@ int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
 
 // GetDrawScreenGraph from the kit's own back surface: its pixels written into the image, opaque.
 int copyBackSurface(const SDL_Rect& source, const ImageEntry& image, const SDL_Rect& target) {
-    GraphicsRuntime& g = graphics();
+    const SDL_Surface& surface = *graphics().backSurface;
     SDL_RenderFlush(renderer());
-    const auto* from = static_cast<const Uint8*>(g.backSurface->pixels) +
-                       static_cast<size_t>(source.y) * g.backSurface->pitch + source.x * 4;
-    int pitch = g.backSurface->pitch;
+    const Uint32* from = backSurfacePixel(source.x, source.y);
+    int pitch = surface.pitch;
     std::vector<uint32_t> converted;
     Uint32 format = SDL_PIXELFORMAT_RGB888;
     SDL_QueryTexture(image.texture.get(), &format, nullptr, nullptr, nullptr);
-    if (format != g.backSurface->format->format) {
+    if (format != surface.format->format) {
         converted.resize(static_cast<size_t>(source.w) * source.h);
-        if (SDL_ConvertPixels(source.w, source.h, g.backSurface->format->format, from, pitch,
-                              format, converted.data(), source.w * 4) != 0)
+        if (SDL_ConvertPixels(source.w, source.h, surface.format->format, from, pitch, format,
+                              converted.data(), source.w * 4) != 0)
             return -1;
-        from = reinterpret_cast<const Uint8*>(converted.data());
+        from = converted.data();
         pitch = source.w * 4;
     }
-    if (image.copy) {
-        ImagePixels& copy = *image.copy;
+    if (image.keptPixels) {
         for (int row = 0; row < target.h; ++row)
-            std::memcpy(&copy.pixels[static_cast<size_t>(target.y + row) * copy.width + target.x],
-                        from + static_cast<size_t>(row) * pitch, static_cast<size_t>(target.w) * 4);
+            std::memcpy(keptPixelAt(*image.keptPixels, target.x, target.y + row),
+                        pixelAt(from, pitch, 0, row), static_cast<size_t>(target.w) * 4);
     }
     return SDL_UpdateTexture(image.texture.get(), &target, from, pitch) == 0 ? 0 : -1;
 }
@@ -258,7 +283,8 @@ int drawImage(int x, int y, ImageHandle image, int transparent) {
     const ImageEntry* entry = findImage(image);
     if (entry == nullptr) return -1;
     if (!drawingPossible()) return 0;
-    return copyPart(*entry, entry->rect, x, y, transparent, false);
+    return drawUnscaled(*entry, UnscaledRequest{0, 0, entry->rect.w, entry->rect.h, x, y, false},
+                        transparent);
 }
 
 int drawImagePart(int dx, int dy, int sx, int sy, int width, int height, ImageHandle image,
@@ -267,25 +293,26 @@ int drawImagePart(int dx, int dy, int sx, int sy, int width, int height, ImageHa
     if (entry == nullptr) return -1;
     if (!drawingPossible()) return 0;
     // SDL would clip the source but stretch the rest over the whole destination: clip both here.
-    int left = std::max(sx, 0), top = std::max(sy, 0);
-    int right = std::min(sx + width, entry->rect.w), bottom = std::min(sy + height, entry->rect.h);
-    if (left >= right || top >= bottom) return 0;
-    SDL_Rect part{entry->rect.x + left, entry->rect.y + top, right - left, bottom - top};
-    int offsetX = mirror ? (sx + width) - right : left - sx;
-    return copyPart(*entry, part, dx + offsetX, dy + (top - sy), transparent, mirror != 0);
+    return drawUnscaled(*entry, UnscaledRequest{sx, sy, width, height, dx, dy, mirror != 0},
+                        transparent);
 }
 
 int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int transparent) {
     const ImageEntry* entry = findImage(image);
     if (entry == nullptr) return -1;
     if (!drawingPossible() || x1 == x2 || y1 == y2) return 0;
+    // Sizes past an int's range cannot be drawn (neither SDL's rectangles nor its scalers hold
+    // them).
+    const int64_t width = std::abs(int64_t{x2} - x1), height = std::abs(int64_t{y2} - y1);
+    if (width > INT32_MAX || height > INT32_MAX) return -1;
     // Reversed corners mirror the image.
     int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
-    SDL_Rect destination{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+    SDL_Rect destination{std::min(x1, x2), std::min(y1, y2), static_cast<int>(width),
+                         static_cast<int>(height)};
     const Modulation modulation = drawModulation();
     if (modulation.alpha == 0) return 0;
     if (flip == 0 && graphics().state.scaleFilter == 1 &&
-        stretchCopyLinear(*entry, destination, modulation, drawBlends(transparent)))
+        scaleAndBlendLinear(*entry, destination, modulation, drawBlends(transparent)))
         return 0;
     SDL_Texture* texture = prepareTexture(*entry, transparent);
     if (texture == nullptr) return 0;
@@ -297,6 +324,13 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
     const ImageEntry* entry = findImage(image);
     if (entry == nullptr) return -1;
     if (!drawingPossible() || !(scale > 0.0) || !std::isfinite(angle)) return 0;
+    // Nothing lands when the circle the image turns in lies wholly outside the drawable area;
+    // SDL's software renderer must not see such a draw, whose far corners overrun its sums.
+    const double radius = 0.5 * scale * std::hypot(entry->rect.w, entry->rect.h);
+    const SDL_Rect area = drawableArea();
+    if (!(x + radius > area.x && x - radius < area.x + area.w && y + radius > area.y &&
+          y - radius < area.y + area.h))
+        return 0;
     float width = static_cast<float>(entry->rect.w * scale);
     float height = static_cast<float>(entry->rect.h * scale);
     SDL_FRect destination{x - width / 2.0f, y - height / 2.0f, width, height};
@@ -311,9 +345,14 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
 
 int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickness) {
     if (!drawingPossible()) return 0;
+    // Only a line far past any target is cut first, so that it cannot make millions of points,
+    // nor overrun SDL's sums.
+    constexpr int reach = 1 << 15;
+    const auto far = [](int v) { return v < -reach || v > reach; };
+    if ((far(x1) || far(y1) || far(x2) || far(y2)) && !cutToSquare(x1, y1, x2, y2, reach)) return 0;
     SDL_Color c = prepareShapeColour(colour);
     if (thickness <= 1) {
-        if (graphics().backSurface != nullptr) return drawLinePoints(x1, y1, x2, y2, c);
+        if (backBufferIsOwnSurface()) return drawLinePoints(x1, y1, x2, y2, c);
         return SDL_RenderDrawLine(renderer(), x1, y1, x2, y2) == 0 ? 0 : -1;
     }
     // A thick line is a quad around the segment through the pixel centres.
@@ -341,12 +380,20 @@ int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickn
 
 int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     if (!drawingPossible()) return 0;
+    // Corners far past any target are brought nearer, which moves no pixel that lands, so that
+    // the sides' lengths fit an int.
+    static constexpr int reach = 1 << 29;
+    const auto near = [](int v) { return std::clamp(v, -reach, reach); };
+    x1 = near(x1);
+    y1 = near(y1);
+    x2 = near(x2);
+    y2 = near(y2);
     int left = std::min(x1, x2), right = std::max(x1, x2);
     int top = std::min(y1, y2), bottom = std::max(y1, y2);
     int width = right - left, height = bottom - top;
     if (width <= 0 || height <= 0) return 0;
     const SDL_Color c = prepareShapeColour(colour);
-    const bool onSurface = surfaceDrawsPossible();
+    const bool onSurface = kitDrawsHere();
     const bool blended = graphics().state.blendMode == BlendAlpha;
     if (fill) {
         SDL_Rect rect{left, top, width, height};
@@ -376,14 +423,15 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, ImageHandle destination, 
     const ImageEntry* entry = findImage(destination);
     if (entry == nullptr || !entry->drawable) return -1;
     GraphicsRuntime& g = graphics();
-    SDL_Rect wanted{x1, y1, x2 - x1, y2 - y1};
-    SDL_Rect screen{0, 0, g.width, g.height};
+    // The screen's pixels in the corners, landing at the image's origin, cut to both.
+    const UnscaledRequest request{
+        x1, y1, int64_t{x2} - x1, int64_t{y2} - y1, entry->rect.x, entry->rect.y, false};
     SDL_Rect source;
-    if (!SDL_IntersectRect(&wanted, &screen, &source)) return 0;
-    source.w = std::min(source.w, entry->rect.w);
-    source.h = std::min(source.h, entry->rect.h);
-    SDL_Rect target{source.x - x1, source.y - y1, source.w, source.h};
-    if (g.backSurface != nullptr) return copyBackSurface(source, *entry, target);
+    SDL_Point at;
+    if (!clipUnscaledCopy(request, SDL_Rect{0, 0, g.width, g.height}, entry->rect, source, at))
+        return 0;
+    const SDL_Rect target{at.x, at.y, source.w, source.h};
+    if (backBufferIsOwnSurface()) return copyBackSurface(source, *entry, target);
     SDL_Renderer* r = renderer();
     SDL_SetRenderTarget(r, entry->texture.get());
     SDL_RenderSetClipRect(r, nullptr);

@@ -44,7 +44,7 @@ ImageHandle loadImageFile(const char* path, int) {
     }
     // The kit blends modulated draws itself from the image's pixels, which a streaming texture
     // gives back.
-    const bool readable = graphics().modulatedBlits;
+    const bool readable = graphics().readableImages;
     SDL_Texture* texture =
         SDL_CreateTexture(graphics().renderer, SDL_PIXELFORMAT_ARGB8888,
                           readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
@@ -89,8 +89,8 @@ ImageHandle createBlankImage(int width, int height, int transparent) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ImageEntry image{ownTexture(texture), SDL_Rect{0, 0, width, height}, true, false, nullptr};
     // On the kit's own back surface, captures keep their pixels for the kit's own scaling.
-    if (!transparent && graphics().backSurface != nullptr)
-        image.copy = std::make_shared<ImagePixels>(ImagePixels{
+    if (!transparent && backBufferIsOwnSurface())
+        image.keptPixels = std::make_shared<KeptPixels>(KeptPixels{
             width, height, std::vector<Uint32>(static_cast<size_t>(width) * height, 0), true});
     return addImage(std::move(image));
 }

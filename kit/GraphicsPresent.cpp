@@ -116,7 +116,7 @@ int presentFrame() {
     SDL_Renderer* renderer = kitRuntime().renderer;
     GraphicsRuntime& g = graphics();
     SDL_Texture* shownTexture = g.backBuffer;
-    if (g.backSurface != nullptr) {
+    if (backBufferIsOwnSurface()) {
         SDL_RenderFlush(g.renderer);
         if (!g.presentShared)
             SDL_UpdateTexture(g.presentTexture, nullptr, g.backSurface->pixels,

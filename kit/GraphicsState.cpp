@@ -61,7 +61,7 @@ bool createSurfaceBackBuffer(GraphicsRuntime& g, SDL_Renderer* windowRenderer) {
     if (g.backSurface == nullptr) return false;
     g.renderer = SDL_CreateSoftwareRenderer(g.backSurface);
     if (g.renderer == nullptr) return false;
-    g.modulatedBlits = texturesReadBack(g.renderer);
+    g.readableImages = texturesReadBack(g.renderer);
     return true;
 }
 
@@ -76,7 +76,8 @@ bool startGraphics(SDL_Renderer* windowRenderer, int width, int height) {
         g.state.clip = SDL_Rect{0, 0, width, height};
     };
     fresh();
-    bool created = isSoftware(windowRenderer) && createSurfaceBackBuffer(g, windowRenderer);
+    bool created = !renderTargetBackBufferWanted() && isSoftware(windowRenderer) &&
+                   createSurfaceBackBuffer(g, windowRenderer);
     if (!created) {
         // The window renderer's own render target serves too, without the kit's own draws.
         endGraphics();
@@ -100,7 +101,8 @@ void endGraphics() {
     GraphicsRuntime& g = graphics();
     // Textures first: each belongs to its renderer.
     g.images.clear();
-    for (SDL_Texture** scratch : {&g.stretchScratch, &g.outsideScratch, &g.backBuffer}) {
+    for (SDL_Texture** scratch :
+         {&g.clippedStretchScratch, &g.outsideStretchScratch, &g.backBuffer}) {
         if (*scratch != nullptr) SDL_DestroyTexture(*scratch);
         *scratch = nullptr;
     }
@@ -118,6 +120,22 @@ void endGraphics() {
 }
 
 bool graphicsReady() { return ready; }
+
+bool& renderTargetBackBufferWanted() {
+    static bool wanted = false;
+    return wanted;
+}
+
+bool backBufferIsOwnSurface() { return graphics().backSurface != nullptr; }
+
+bool kitDrawsHere() {
+    return backBufferIsOwnSurface() && graphics().state.target == BackBufferTarget;
+}
+
+Uint32* backSurfacePixel(int x, int y) {
+    SDL_Surface& surface = *graphics().backSurface;
+    return pixelAt(surface.pixels, surface.pitch, x, y);
+}
 
 const ImageEntry* findImage(ImageHandle handle) {
     const GraphicsRuntime& g = graphics();
@@ -140,17 +158,31 @@ void applyDrawTarget() {
     SDL_RenderSetClipRect(renderer, &state.clip);
 }
 
+SDL_Rect targetBounds(ImageHandle target) {
+    SDL_Rect bounds{0, 0, graphics().width, graphics().height};
+    if (target != BackBufferTarget)
+        SDL_QueryTexture(textureOfTarget(target), nullptr, nullptr, &bounds.w, &bounds.h);
+    return bounds;
+}
+
+SDL_Rect drawableArea() {
+    const DrawingState& state = graphics().state;
+    const SDL_Rect bounds = targetBounds(state.target);
+    SDL_Rect area{0, 0, 0, 0};
+    SDL_IntersectRect(&state.clip, &bounds, &area);
+    return area;
+}
+
 int brightened(int channel, int brightness) { return channel * brightness / 255; }
 
 bool readBackBufferRect(const SDL_Rect& rect, uint32_t* pixels) {
     if (!ready) return false;
     GraphicsRuntime& g = graphics();
-    if (g.backSurface != nullptr) {
+    if (backBufferIsOwnSurface()) {
         SDL_RenderFlush(g.renderer);
-        const auto* from = static_cast<const Uint8*>(g.backSurface->pixels) +
-                           static_cast<size_t>(rect.y) * g.backSurface->pitch + rect.x * 4;
-        return SDL_ConvertPixels(rect.w, rect.h, backBufferFormat, from, g.backSurface->pitch,
-                                 SDL_PIXELFORMAT_ARGB8888, pixels, rect.w * 4) == 0;
+        return SDL_ConvertPixels(rect.w, rect.h, backBufferFormat, backSurfacePixel(rect.x, rect.y),
+                                 g.backSurface->pitch, SDL_PIXELFORMAT_ARGB8888, pixels,
+                                 rect.w * 4) == 0;
     }
     SDL_SetRenderTarget(g.renderer, g.backBuffer);
     int result =
@@ -174,15 +206,12 @@ int selectDrawTarget(ImageHandle target) {
         const ImageEntry* entry = findImage(target);
         if (entry == nullptr || !entry->drawable) return -1;
         // Draws into it leave its kept pixels behind.
-        if (entry->copy) entry->copy->current = false;
+        if (entry->keptPixels) entry->keptPixels->current = false;
     }
     DrawingState& state = graphics().state;
     state.target = target;
     // A new target starts with its whole area drawable.
-    int width = graphics().width, height = graphics().height;
-    if (target != BackBufferTarget)
-        SDL_QueryTexture(textureOfTarget(target), nullptr, nullptr, &width, &height);
-    state.clip = SDL_Rect{0, 0, width, height};
+    state.clip = targetBounds(target);
     applyDrawTarget();
     return 0;
 }

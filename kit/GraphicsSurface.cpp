@@ -123,21 +123,6 @@ void blendRow(Uint32* destination, int count, Uint32 premultiplied, unsigned a) 
     for (; x < count; ++x) destination[x] = blendPixel(destination[x], premultiplied, a);
 }
 
-// The area draws may reach: the clip rectangle inside the surface.
-SDL_Rect drawableArea() {
-    const GraphicsRuntime& g = graphics();
-    const SDL_Rect bounds{0, 0, g.width, g.height};
-    SDL_Rect area{0, 0, 0, 0};
-    SDL_IntersectRect(&g.state.clip, &bounds, &area);
-    return area;
-}
-
-Uint32* surfaceRow(int y) {
-    SDL_Surface& surface = *graphics().backSurface;
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
-                                     static_cast<size_t>(y) * surface.pitch);
-}
-
 // A colour as its channels times the opacity (c * a / 255), and the opacity.
 struct ShapeColour {
     Uint32 premultiplied;
@@ -255,41 +240,30 @@ void scaleRow(const Uint32* upper, const Uint32* lower, int lowerWeight, const S
 
 }  // namespace
 
-bool surfaceDrawsPossible() {
-    const GraphicsRuntime& g = graphics();
-    return g.backSurface != nullptr && g.state.target == BackBufferTarget;
-}
-
 bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
                    Modulation modulation, bool blended) {
-    if (!graphics().modulatedBlits || !image.readable || !surfaceDrawsPossible()) return false;
-    const SDL_Rect destination{x, y, part.w, part.h};
-    const SDL_Rect area = drawableArea();
-    SDL_Rect visible;
-    // Nothing lands: done.
-    if (!SDL_IntersectRect(&destination, &area, &visible)) return true;
-    const SDL_Rect from{part.x + visible.x - x, part.y + visible.y - y, visible.w, visible.h};
+    if (!image.readable || !kitDrawsHere()) return false;
     // The draws queued before this one land first.
     SDL_RenderFlush(graphics().renderer);
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(image.texture.get(), &from, &pixels, &pitch) != 0) return false;
-    for (int row = 0; row < visible.h; ++row) {
-        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
-                                                         static_cast<size_t>(row) * pitch);
-        modulateRow(in, surfaceRow(visible.y + row) + visible.x, visible.w, modulation, blended);
-    }
+    if (SDL_LockTexture(image.texture.get(), &part, &pixels, &pitch) != 0) return false;
+    for (int row = 0; row < part.h; ++row)
+        modulateRow(pixelAt(pixels, pitch, 0, row), backSurfacePixel(x, y + row), part.w,
+                    modulation, blended);
     SDL_UnlockTexture(image.texture.get());
+    ++graphics().ownDraws;
     return true;
 }
 
-bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Modulation modulation,
-                       bool blended) {
-    if (!image.copy || !image.copy->current || !surfaceDrawsPossible()) return false;
-    const ImagePixels& copy = *image.copy;
+bool scaleAndBlendLinear(const ImageEntry& image, const SDL_Rect& destination,
+                         Modulation modulation, bool blended) {
+    if (!image.keptPixels || !image.keptPixels->current || !kitDrawsHere()) return false;
+    KeptPixels& kept = *image.keptPixels;
     const SDL_Rect& source = image.rect;
     if (source.w < 2 || source.h < 2 || destination.w > 0xFFFF || destination.h > 0xFFFF)
         return false;
+    ++graphics().ownDraws;
     const SDL_Rect area = drawableArea();
     SDL_Rect visible;
     if (!SDL_IntersectRect(&destination, &area, &visible)) return true;
@@ -302,29 +276,19 @@ bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Mod
     std::vector<Uint32> row(static_cast<size_t>(visible.w));
     std::vector<uint64_t> weighed;
     for (int y = 0; y < visible.h; ++y) {
-        const int i = visible.y - destination.y + y;
-        // Rows past either end take the end row alone.
-        int index = 0, weight = 0;
-        if (i < down.leadingPad) {
-            index = 0;
-        } else if (i >= destination.h - down.trailingPad) {
-            index = source.h - 1;
-        } else {
-            const Sample s = sampleAt(down, i, destination.h, source.h);
-            index = s.index;
-            weight = s.weight;
-        }
-        const Uint32* upper =
-            copy.pixels.data() + static_cast<size_t>(source.y + index) * copy.width + source.x;
-        const Uint32* lower = weight > 0 ? upper + copy.width : upper;
-        scaleRow(upper, lower, weight, columns.data(), visible.w, row.data(), weighed);
-        modulateRow(row.data(), surfaceRow(visible.y + y) + visible.x, visible.w, modulation,
+        const Sample s = sampleAt(down, visible.y - destination.y + y, destination.h, source.h);
+        const Uint32* upper = keptPixelAt(kept, source.x, source.y + s.index);
+        const Uint32* lower =
+            s.weight > 0 ? keptPixelAt(kept, source.x, source.y + s.index + 1) : upper;
+        scaleRow(upper, lower, s.weight, columns.data(), visible.w, row.data(), weighed);
+        modulateRow(row.data(), backSurfacePixel(visible.x, visible.y + y), visible.w, modulation,
                     blended);
     }
     return true;
 }
 
 void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool blended) {
+    ++graphics().ownDraws;
     SDL_RenderFlush(graphics().renderer);
     const SDL_Rect area = drawableArea();
     const ShapeColour c = shapeColour(colour, blended);
@@ -332,7 +296,7 @@ void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool
         SDL_Rect visible;
         if (!SDL_IntersectRect(&rects[i], &area, &visible)) continue;
         for (int y = visible.y; y < visible.y + visible.h; ++y) {
-            Uint32* row = surfaceRow(y) + visible.x;
+            Uint32* row = backSurfacePixel(visible.x, y);
             if (c.alpha == 255) {
                 std::fill(row, row + visible.w, c.premultiplied);
             } else {
@@ -343,12 +307,13 @@ void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool
 }
 
 void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour, bool blended) {
+    ++graphics().ownDraws;
     SDL_RenderFlush(graphics().renderer);
     const SDL_Rect area = drawableArea();
     const ShapeColour c = shapeColour(colour, blended);
     for (int i = 0; i < count; ++i) {
         if (!SDL_PointInRect(&points[i], &area)) continue;
-        Uint32& pixel = surfaceRow(points[i].y)[points[i].x];
+        Uint32& pixel = *backSurfacePixel(points[i].x, points[i].y);
         pixel = c.alpha == 255 ? c.premultiplied : blendPixel(pixel, c.premultiplied, c.alpha);
     }
 }
@@ -363,9 +328,8 @@ bool texturesReadBack(SDL_Renderer* renderer) {
     int pitch = 0;
     if (SDL_UpdateTexture(probe, nullptr, written, 8) == 0 &&
         SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0) {
-        const auto* bytes = static_cast<const Uint8*>(pixels);
-        same = reinterpret_cast<const Uint32*>(bytes)[1] == written[1] &&
-               reinterpret_cast<const Uint32*>(bytes + pitch)[0] == written[2];
+        same = *pixelAt(pixels, pitch, 1, 0) == written[1] &&
+               *pixelAt(pixels, pitch, 0, 1) == written[2];
         SDL_UnlockTexture(probe);
     }
     SDL_DestroyTexture(probe);

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 
 // The pixels of an opaque image that the kit keeps beside its texture (the back surface's
 // captures), row by row; stale once the image has been a draw target.
-struct ImagePixels {
+struct KeptPixels {
     int width = 0;
     int height = 0;
     std::vector<Uint32> pixels;
@@ -24,7 +25,7 @@ struct ImageEntry {
     SDL_Rect rect{};
     bool drawable = false;  // made by createBlankImage: may be a draw target
     bool readable = false;  // a streaming texture whose pixels the kit reads (blitModulated)
-    std::shared_ptr<ImagePixels> copy;  // where kept, the texture's pixels (shared by views)
+    std::shared_ptr<KeptPixels> keptPixels;  // where kept, the texture's pixels (shared by views)
 };
 
 // A colour and opacity multiplied into a draw, each 0..255.
@@ -60,13 +61,15 @@ struct GraphicsRuntime {
     DrawingState state;
     std::string overlayText;
     // Where a stretched draw that the clip cuts is made whole first (the size of its target).
-    SDL_Texture* stretchScratch = nullptr;
+    SDL_Texture* clippedStretchScratch = nullptr;
     // Where a stretched draw that reaches past its target is made whole first; never smaller
     // than the largest such draw.
-    SDL_Texture* outsideScratch = nullptr;
-    // Loaded images are readable and modulated draws onto the back buffer go through
-    // blitModulated.
-    bool modulatedBlits = false;
+    SDL_Texture* outsideStretchScratch = nullptr;
+    // Loaded images are readable (their textures give back their pixels), so that the kit can
+    // draw them itself with a modulation (blitModulated).
+    bool readableImages = false;
+    // The draws made by the kit itself on its back surface (read by tests).
+    int ownDraws = 0;
 };
 
 GraphicsRuntime& graphics();
@@ -78,6 +81,15 @@ bool startGraphics(SDL_Renderer* windowRenderer, int width, int height);
 void endGraphics();
 // True between startGraphics and endGraphics.
 bool graphicsReady();
+// Whether startGraphics makes the back buffer a render target of the window's renderer whatever
+// that renderer is (set by tests).
+bool& renderTargetBackBufferWanted();
+// Whether the back buffer is a surface of the kit's own (see GraphicsRuntime): the renderer is
+// then a software renderer of the kit's own, whatever the target.
+bool backBufferIsOwnSurface();
+// Whether the kit itself draws what lands on the current target: its own back surface is the
+// target. Else SDL draws it.
+bool kitDrawsHere();
 
 // The entry of a handle, or null for -1 and unknown handles.
 const ImageEntry* findImage(ImageHandle handle);
@@ -86,22 +98,54 @@ const ImageEntry* findImage(ImageHandle handle);
 void applyDrawTarget();
 // The texture behind a draw target (the back buffer for BackBufferTarget).
 SDL_Texture* textureOfTarget(ImageHandle target);
+// The size of a draw target, as a rectangle at the origin.
+SDL_Rect targetBounds(ImageHandle target);
+// Where draws may land: the clip rectangle inside the current target.
+SDL_Rect drawableArea();
+
+// A copy of pixels without scaling, as a caller asks for it (any values: wider than int so that
+// their sums hold): the `width` x `height` block at (sourceX, sourceY) of a source, landing with
+// its top left at (x, y) on a target; mirrored, its left column lands on the right.
+struct UnscaledRequest {
+    int64_t sourceX, sourceY, width, height, x, y;
+    bool mirror;
+};
+// Cuts the copy to what lies both in `sourcePixels` and, where it lands, in `targetArea`, at the
+// place each pixel had uncut: the source rectangle `from`, landing at `to`. False when nothing
+// is left.
+bool clipUnscaledCopy(const UnscaledRequest& request, const SDL_Rect& sourcePixels,
+                      const SDL_Rect& targetArea, SDL_Rect& from, SDL_Point& to);
+
+// Pixel (x, y) of 32-bit pixels laid out `pitch` bytes a row.
+inline Uint32* pixelAt(void* pixels, int pitch, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<size_t>(y) * pitch) +
+           x;
+}
+inline const Uint32* pixelAt(const void* pixels, int pitch, int x, int y) {
+    return pixelAt(const_cast<void*>(pixels), pitch, x, y);
+}
+// Pixel (x, y) of the kit's own back surface.
+Uint32* backSurfacePixel(int x, int y);
+// Pixel (x, y) of an image's kept pixels.
+inline Uint32* keptPixelAt(KeptPixels& kept, int x, int y) {
+    return pixelAt(kept.pixels.data(), kept.width * 4, x, y);
+}
+
 // Brightness applied to a colour channel, truncated.
 int brightened(int channel, int brightness);
-// Draws made by the kit itself onto its own back surface, with exactly the arithmetic of SDL's
-// software renderer but faster (GraphicsSurface.cpp). Each lands after every draw made before
-// it and is cut to the clip rectangle.
-// Whether they apply: the back surface is the draw target.
-bool surfaceDrawsPossible();
+// Draws made by the kit itself onto its own back surface where kitDrawsHere, with exactly the
+// arithmetic of SDL's software renderer but faster (GraphicsSurface.cpp). Each lands after every
+// draw made before it and is cut to the clip rectangle.
 // Draws `part` of the readable `image` unscaled at (x, y), with the modulation multiplied in,
-// blended (or copied). False (nothing drawn) where it does not apply: the caller draws through SDL.
+// blended (or copied); the part lands inside drawableArea (see clipUnscaledCopy). False (nothing
+// drawn) where it does not apply: the caller draws through SDL.
 bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
                    Modulation modulation, bool blended);
-// The image's kept pixels (ImageEntry::copy) scaled onto `destination` with linear filtering as
-// SDL scales them, with the modulation multiplied in, blended (or copied); only the part that
-// lands is computed. False (nothing drawn) where it does not apply.
-bool stretchCopyLinear(const ImageEntry& image, const SDL_Rect& destination, Modulation modulation,
-                       bool blended);
+// The image's kept pixels scaled onto `destination` with linear filtering as SDL scales them,
+// with the modulation multiplied in, and blended (or copied) in the same pass; only the part
+// that lands is computed. False (nothing drawn) where it does not apply.
+bool scaleAndBlendLinear(const ImageEntry& image, const SDL_Rect& destination,
+                         Modulation modulation, bool blended);
 // Rectangles and points of one colour: with `blended`, of the colour's opacity; else opaque.
 void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool blended);
 void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour, bool blended);

@@ -9,9 +9,9 @@ constexpr uint32_t opaqueRed = 0xFFFF0000;
 constexpr uint32_t opaqueGreen = 0xFF00FF00;
 constexpr uint32_t transparent = 0x00FF00FF;
 
-using GraphicsDrawTest = GraphicsFixture;
+using GraphicsDrawTest = GraphicsBothPathsFixture;
 
-TEST_F(GraphicsDrawTest, BlendingParameterIsClampedForImagesAndShapes) {
+TEST_P(GraphicsDrawTest, BlendingParameterIsClampedForImagesAndShapes) {
     struct Case {
         int parameter;
         int expected;  // red level over black
@@ -32,7 +32,7 @@ TEST_F(GraphicsDrawTest, BlendingParameterIsClampedForImagesAndShapes) {
     }
 }
 
-TEST_F(GraphicsDrawTest, TransparentPixelsNeverCoverWhatIsBelowAlsoWithBlendNone) {
+TEST_P(GraphicsDrawTest, TransparentPixelsNeverCoverWhatIsBelowAlsoWithBlendNone) {
     // Left half transparent, right half opaque red, one half-transparent column.
     ImageHandle image = makeImage(10, 4, [](int x, int) {
         return x < 5 ? transparent : x == 9 ? 0x80FF0000 : opaqueRed;
@@ -60,7 +60,7 @@ TEST_F(GraphicsDrawTest, TransparentPixelsNeverCoverWhatIsBelowAlsoWithBlendNone
     EXPECT_EQ(pixel(2, 2), 0x000000u);
 }
 
-TEST_F(GraphicsDrawTest, BrightnessMultipliesEveryDrawAndPersistsAcrossFrames) {
+TEST_P(GraphicsDrawTest, BrightnessMultipliesEveryDrawAndPersistsAcrossFrames) {
     ImageHandle image = solidImage(4, 4, opaqueWhite);
     setBrightness(128, 255, 0);
     presentFrame();
@@ -75,7 +75,7 @@ TEST_F(GraphicsDrawTest, BrightnessMultipliesEveryDrawAndPersistsAcrossFrames) {
     EXPECT_EQ(pixel(51, 1), 0xFF00FFu);
 }
 
-TEST_F(GraphicsDrawTest, ClipRectangleBoundsDrawsRightAndBottomExclusive) {
+TEST_P(GraphicsDrawTest, ClipRectangleBoundsDrawsRightAndBottomExclusive) {
     setClipRect(10, 10, 20, 20);
     presentFrame();  // the clip persists across frames
     drawRectangle(0, 0, 640, 480, 0xFFFFFF, 1);
@@ -92,7 +92,7 @@ TEST_F(GraphicsDrawTest, ClipRectangleBoundsDrawsRightAndBottomExclusive) {
     EXPECT_EQ(pixel(15, 15), 0xFF0000u);
 }
 
-TEST_F(GraphicsDrawTest, ClipCutsAStretchedDrawWithoutChangingIt) {
+TEST_P(GraphicsDrawTest, ClipCutsAStretchedDrawWithoutChangingIt) {
     // Each pixel of the image its own colour, some translucent, so any other source
     // pixel or a lost draw shows.
     struct Case {
@@ -143,7 +143,7 @@ TEST_F(GraphicsDrawTest, ClipCutsAStretchedDrawWithoutChangingIt) {
     }
 }
 
-TEST_F(GraphicsDrawTest, RectanglesTakeExclusiveCornersAndOutlinesAreOnePixelInside) {
+TEST_P(GraphicsDrawTest, RectanglesTakeExclusiveCornersAndOutlinesAreOnePixelInside) {
     drawRectangle(10, 10, 20, 15, 0xFFFFFF, 1);
     EXPECT_EQ(pixel(10, 10), 0xFFFFFFu);
     EXPECT_EQ(pixel(19, 14), 0xFFFFFFu);
@@ -170,7 +170,7 @@ TEST_F(GraphicsDrawTest, RectanglesTakeExclusiveCornersAndOutlinesAreOnePixelIns
     EXPECT_EQ(pixel(90, 95), 0x000000u);
 }
 
-TEST_F(GraphicsDrawTest, RotationTurnsClockwiseAboutTheCentre) {
+TEST_P(GraphicsDrawTest, RotationTurnsClockwiseAboutTheCentre) {
     // 20x10: left half red, right half green.
     ImageHandle image =
         makeImage(20, 10, [](int x, int) { return x < 10 ? opaqueRed : opaqueGreen; });
@@ -192,7 +192,7 @@ TEST_F(GraphicsDrawTest, RotationTurnsClockwiseAboutTheCentre) {
     EXPECT_EQ(pixel(200, 212), 0x000000u);
 }
 
-TEST_F(GraphicsDrawTest, QuarterTurnsLandPixelForPixelAboutTheCentre) {
+TEST_P(GraphicsDrawTest, QuarterTurnsLandPixelForPixelAboutTheCentre) {
     // 6x4, every pixel its own colour; turned about (50, 50), the centre of the image.
     constexpr int width = 6, height = 4, x = 50, y = 50;
     auto colourAt = [](int i, int j) { return 0x102030u + (i * 40u << 16) + (j * 60u << 8); };
@@ -227,7 +227,7 @@ TEST_F(GraphicsDrawTest, QuarterTurnsLandPixelForPixelAboutTheCentre) {
     }
 }
 
-TEST_F(GraphicsDrawTest, StretchHonoursTheFilterAndExclusiveCorners) {
+TEST_P(GraphicsDrawTest, StretchHonoursTheFilterAndExclusiveCorners) {
     ImageHandle image =
         makeImage(2, 1, [](int x, int) { return x == 0 ? 0xFF000000u : opaqueWhite; });
     drawImageStretched(0, 0, 100, 10, image, 1);
@@ -253,7 +253,7 @@ TEST_F(GraphicsDrawTest, StretchHonoursTheFilterAndExclusiveCorners) {
     EXPECT_LT(middle, 180);
 }
 
-TEST_F(GraphicsDrawTest, LinesOfThicknessOneAndTwo) {
+TEST_P(GraphicsDrawTest, LinesOfThicknessOneAndTwo) {
     auto litRowsAt = [](int x) {
         int rows = 0;
         for (int y = 40; y < 60; ++y) rows += pixel(x, y) != 0;
@@ -273,7 +273,7 @@ TEST_F(GraphicsDrawTest, LinesOfThicknessOneAndTwo) {
     EXPECT_EQ(pixel(125, 120), 0x000000u);
 }
 
-TEST_F(GraphicsDrawTest, DerivedImageShowsOnlyItsRectangle) {
+TEST_P(GraphicsDrawTest, DerivedImageShowsOnlyItsRectangle) {
     // Quadrants: red, green / blue, white.
     ImageHandle sheet = makeImage(20, 20, [](int x, int y) {
         return y < 10 ? (x < 10 ? opaqueRed : opaqueGreen) : (x < 10 ? 0xFF0000FFu : opaqueWhite);
@@ -299,7 +299,7 @@ TEST_F(GraphicsDrawTest, DerivedImageShowsOnlyItsRectangle) {
     EXPECT_EQ(deriveSubImage(0, 0, 0, 5, sheet), -1);
 }
 
-TEST_F(GraphicsDrawTest, ImagePartDrawsOnlyWhatLiesInsideTheImageUnstretched) {
+TEST_P(GraphicsDrawTest, ImagePartDrawsOnlyWhatLiesInsideTheImageUnstretched) {
     // 10x10, each column its own red level.
     ImageHandle image =
         makeImage(10, 10, [](int x, int) { return 0xFF000000u | (x * 20u + 20u) << 16; });
@@ -326,7 +326,7 @@ TEST_F(GraphicsDrawTest, ImagePartDrawsOnlyWhatLiesInsideTheImageUnstretched) {
     EXPECT_EQ(pixel(402, 400), 0x140000u);
 }
 
-TEST_F(GraphicsDrawTest, CaptureCopiesTheBackBufferAsDrawnAndSurvivesPresent) {
+TEST_P(GraphicsDrawTest, CaptureCopiesTheBackBufferAsDrawnAndSurvivesPresent) {
     ImageHandle capture = createBlankImage(640, 480, 0);
     ASSERT_GE(capture, 0);
     drawRectangle(10, 10, 20, 20, 0xFF0000, 1);
@@ -350,7 +350,7 @@ TEST_F(GraphicsDrawTest, CaptureCopiesTheBackBufferAsDrawnAndSurvivesPresent) {
     EXPECT_EQ(pixel(119, 119), 0xFF0000u);
 }
 
-TEST_F(GraphicsDrawTest, CaptureIsOpaqueAfterTranslucentDraws) {
+TEST_P(GraphicsDrawTest, CaptureIsOpaqueAfterTranslucentDraws) {
     // Translucent layers over white; the capture drawn back over white gives the same colours.
     struct Case {
         const char* what;
@@ -388,7 +388,7 @@ TEST_F(GraphicsDrawTest, CaptureIsOpaqueAfterTranslucentDraws) {
     }
 }
 
-TEST_F(GraphicsDrawTest, DrawTargetCanBeABlankImage) {
+TEST_P(GraphicsDrawTest, DrawTargetCanBeABlankImage) {
     ImageHandle canvas = createBlankImage(32, 32, 1);
     ASSERT_EQ(selectDrawTarget(canvas), 0);
     drawRectangle(0, 0, 16, 32, 0x00FF00, 1);
@@ -402,7 +402,7 @@ TEST_F(GraphicsDrawTest, DrawTargetCanBeABlankImage) {
     EXPECT_EQ(selectDrawTarget(loadImageFile("missing.png")), -1);
 }
 
-TEST_F(GraphicsDrawTest, HandleMinusOneDrawsNothing) {
+TEST_P(GraphicsDrawTest, HandleMinusOneDrawsNothing) {
     fill(0x123456);
     drawImage(0, 0, -1, 1);
     drawImagePart(0, 0, 0, 0, 10, 10, -1, 1, 0);
@@ -417,7 +417,7 @@ TEST_F(GraphicsDrawTest, HandleMinusOneDrawsNothing) {
     for (uint32_t p : pixels) ASSERT_EQ(p & 0xFFFFFF, 0x123456u);
 }
 
-TEST_F(GraphicsDrawTest, SavedScreenshotHoldsTheBackBuffer) {
+TEST_P(GraphicsDrawTest, SavedScreenshotHoldsTheBackBuffer) {
     drawRectangle(0, 0, 320, 480, 0x00FF00, 1);
     std::string path = tempPath("shot.png");
     ASSERT_TRUE(saveBackBufferPng(path.c_str()));
@@ -429,5 +429,7 @@ TEST_F(GraphicsDrawTest, SavedScreenshotHoldsTheBackBuffer) {
     EXPECT_EQ(pixels[400], 0xFF000000u);
     EXPECT_FALSE(saveBackBufferPng("/nonexistent-folder/shot.png"));
 }
+
+INSTANTIATE_ON_BOTH_BACK_BUFFERS(GraphicsDrawTest);
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "kit/Graphics.h"
 #include "kit/Kit.h"
+#include "kit/testing/GraphicsTesting.h"
 #include "kit/testing/KitTesting.h"
 #include "support/PngWriter.h"
 
@@ -20,12 +21,16 @@ protected:
     void SetUp() override {
         ChangeWindowMode(1);
         setWindowTitle(("kit test " + std::to_string(::getpid())).c_str());
+        setTestBackBuffer(backBuffer);
         ASSERT_EQ(initKit(), 0);
+        // Headless, the kit chooses its own surface.
+        ASSERT_EQ(backBufferIsKitSurface(), backBuffer == TestBackBuffer::Chosen);
         ASSERT_EQ(selectDrawTarget(BackBufferTarget), 0);
         fill(0x000000);
     }
     void TearDown() override {
         shutdownKit();
+        setTestBackBuffer(TestBackBuffer::Chosen);
         clearTestInput();
         clearTestClock();
         clearTestDateTime();
@@ -66,7 +71,26 @@ protected:
     }
 
     static uint32_t pixel(int x, int y) { return readBackBufferPixel(x, y); }
+
+    // The back buffer that SetUp has the kit make.
+    TestBackBuffer backBuffer = TestBackBuffer::Chosen;
 };
+
+// A fixture run once on each of the kit's back buffers.
+class GraphicsBothPathsFixture : public GraphicsFixture,
+                                 public ::testing::WithParamInterface<TestBackBuffer> {
+protected:
+    GraphicsBothPathsFixture() { backBuffer = GetParam(); }
+};
+
+inline std::string backBufferName(const ::testing::TestParamInfo<TestBackBuffer>& info) {
+    return info.param == TestBackBuffer::Chosen ? "KitSurface" : "RenderTarget";
+}
+
+#define INSTANTIATE_ON_BOTH_BACK_BUFFERS(fixture) \
+    INSTANTIATE_TEST_SUITE_P(                     \
+        BackBuffers, fixture,                     \
+        ::testing::Values(TestBackBuffer::Chosen, TestBackBuffer::RenderTarget), backBufferName)
 
 inline int red(uint32_t rgb) { return (rgb >> 16) & 0xFF; }
 inline int green(uint32_t rgb) { return (rgb >> 8) & 0xFF; }

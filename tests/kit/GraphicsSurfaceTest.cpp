@@ -1,8 +1,10 @@
 // On the software renderer the kit draws some things onto its back buffer itself (images with a
 // brightness or opacity, translucent rectangles and lines, scaled captures of the screen); drawn
-// into a blank image the same draws go through SDL's own blitters. Both give the same pixels.
+// into a blank image the same draws go through SDL's own blitters. Both give the same pixels, and
+// the kit's own count of its draws shows which drew.
 
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "kit/GraphicsFixture.h"
@@ -49,41 +51,52 @@ protected:
         drawImage(0, 0, ground, 0);
     }
 
-    // The draws on the ground of the current target, read back from the back buffer.
-    std::vector<uint32_t> drawnOn(ImageHandle target, const std::function<void()>& draws) const {
+    // The draws on the ground of the target, read back from the back buffer, and how many of them
+    // the kit made itself.
+    struct Drawn {
+        std::vector<uint32_t> pixels;
+        int ownDraws;
+    };
+    Drawn drawnOn(ImageHandle target, const std::function<void()>& draws) const {
         selectDrawTarget(target);
         drawGround();
+        const int before = readKitOwnDrawCount();
         draws();
+        const int ownDraws = readKitOwnDrawCount() - before;
         selectDrawTarget(BackBufferTarget);
         resetState();
         if (target != BackBufferTarget) drawImage(0, 0, target, 0);
-        std::vector<uint32_t> pixels;
+        Drawn drawn{{}, ownDraws};
         int width = 0, height = 0;
-        readBackBuffer(pixels, width, height);
-        return pixels;
+        readBackBuffer(drawn.pixels, width, height);
+        return drawn;
     }
 
     ImageHandle sprite = -1, ground = -1, canvas = -1, capture = -1, smallCapture = -1;
 };
 
+// Widths of rows that the kit blends several pixels at a time, and pixel by pixel at their ends.
+constexpr int rowWidths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 64};
+
 TEST_F(GraphicsSurfaceTest, TheKitsOwnDrawsGiveSdlsPixels) {
     struct Case {
         const char* what;
+        int ownDraws;  // on the back buffer
         std::function<void(ImageHandle sprite, ImageHandle capture, ImageHandle smallCapture)>
             draws;
     };
     const Case cases[] = {
-        {"dimmed image",
+        {"dimmed image", 1,
          [](ImageHandle s, ImageHandle, ImageHandle) {
              setBrightness(115, 115, 115);
              drawImage(10, 20, s, 1);
          }},
-        {"translucent image",
+        {"translucent image", 1,
          [](ImageHandle s, ImageHandle, ImageHandle) {
              setBlending(BlendAlpha, 155);
              drawImage(10, 20, s, 1);
          }},
-        {"tinted translucent images cut by the clip and the edges",
+        {"tinted translucent images cut by the clip and the edges", 3,
          [](ImageHandle s, ImageHandle, ImageHandle) {
              setBrightness(200, 100, 50);
              setBlending(BlendAlpha, 77);
@@ -92,14 +105,14 @@ TEST_F(GraphicsSurfaceTest, TheKitsOwnDrawsGiveSdlsPixels) {
              setClipRect(30, 30, 90, 70);
              drawImage(20, 20, s, 1);
          }},
-        {"dimmed parts of an image, copied and blended",
+        {"dimmed parts of an image, copied and blended", 2,
          [](ImageHandle s, ImageHandle, ImageHandle) {
              setBrightness(171, 171, 171);
              drawImagePart(100, 100, 5, 7, 40, 30, s, 0, 0);
              setBlending(BlendAlpha, 200);
              drawImagePart(200, 100, -10, 30, 50, 50, s, 1, 0);
          }},
-        {"translucent rectangles, filled and outlined",
+        {"translucent rectangles, filled and outlined", 3,
          [](ImageHandle, ImageHandle, ImageHandle) {
              setBrightness(200, 200, 200);
              setBlending(BlendAlpha, 90);
@@ -108,7 +121,7 @@ TEST_F(GraphicsSurfaceTest, TheKitsOwnDrawsGiveSdlsPixels) {
              setBlending(BlendNone, 0);
              drawRectangle(400, 300, 420, 310, 0x123456, 1);
          }},
-        {"translucent lines across the edges",
+        {"translucent lines across the edges", 3,
          [](ImageHandle, ImageHandle, ImageHandle) {
              setBlending(BlendAlpha, 120);
              drawLineSegment(-18, 30, 60, 95, 0xFF8C00, 1);
@@ -116,13 +129,13 @@ TEST_F(GraphicsSurfaceTest, TheKitsOwnDrawsGiveSdlsPixels) {
              setBlending(BlendNone, 0);
              drawLineSegment(100, 10, 100, 300, 0xFF0000, 1);
          }},
-        {"capture zoomed past the edges, fading",
+        {"capture zoomed past the edges, fading", 1,
          [](ImageHandle, ImageHandle c, ImageHandle) {
              setScaleFilter(1);
              setBlending(BlendAlpha, 255 - 4 * 30);
              drawImageStretched(-30, -30, 670, 510, c, 1);
          }},
-        {"capture scaled inside the screen and cut by the clip",
+        {"capture scaled inside the screen and cut by the clip", 2,
          [](ImageHandle, ImageHandle c, ImageHandle) {
              setScaleFilter(1);
              setBlending(BlendAlpha, 200);
@@ -130,7 +143,7 @@ TEST_F(GraphicsSurfaceTest, TheKitsOwnDrawsGiveSdlsPixels) {
              setClipRect(0, 0, 320, 240);
              drawImageStretched(-100, -80, 740, 560, c, 1);
          }},
-        {"small capture grown whole inside the screen, tinted",
+        {"small capture grown whole inside the screen, tinted", 2,
          [](ImageHandle, ImageHandle, ImageHandle small) {
              setScaleFilter(1);
              setBrightness(230, 180, 255);
@@ -138,12 +151,30 @@ TEST_F(GraphicsSurfaceTest, TheKitsOwnDrawsGiveSdlsPixels) {
              setBlending(BlendAlpha, 99);
              drawImageStretched(20, 250, 260, 470, small, 1);
          }},
+        {"rows of every width, images, rectangles and scaled captures",
+         3 * static_cast<int>(std::size(rowWidths)),
+         [](ImageHandle s, ImageHandle, ImageHandle small) {
+             int y = 0;
+             for (int width : rowWidths) {
+                 setBrightness(200, 150, 100);
+                 setBlending(BlendAlpha, 180);
+                 setScaleFilter(1);
+                 drawImagePart(10, y, 0, y % 40, width, 20, s, 1, 0);
+                 drawRectangle(100, y, 100 + width, y + 20, 0x3080F0, 1);
+                 drawImageStretched(200, y, 200 + width, y + 20, small, 1);
+                 y += 25;
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto draws = [&] { c.draws(sprite, capture, smallCapture); };
-        const std::vector<uint32_t> ownDraws = drawnOn(BackBufferTarget, draws);
-        const std::vector<uint32_t> sdlDraws = drawnOn(canvas, draws);
+        const Drawn own = drawnOn(BackBufferTarget, draws);
+        const Drawn sdl = drawnOn(canvas, draws);
+        EXPECT_EQ(own.ownDraws, c.ownDraws);
+        EXPECT_EQ(sdl.ownDraws, 0);
+        const std::vector<uint32_t>& ownDraws = own.pixels;
+        const std::vector<uint32_t>& sdlDraws = sdl.pixels;
         ASSERT_EQ(ownDraws.size(), sdlDraws.size());
         int differing = 0, first = -1;
         for (size_t i = 0; i < ownDraws.size(); ++i) {
@@ -154,7 +185,7 @@ TEST_F(GraphicsSurfaceTest, TheKitsOwnDrawsGiveSdlsPixels) {
         EXPECT_EQ(differing, 0) << "first at (" << first % 640 << ", " << first / 640 << ")";
         // The draws changed the ground.
         drawGround();
-        EXPECT_NE(ownDraws, drawnOn(BackBufferTarget, [] {}));
+        EXPECT_NE(ownDraws, drawnOn(BackBufferTarget, [] {}).pixels);
     }
 }
 
