@@ -47,7 +47,6 @@ BESIDE = {
 # What a folder of tests/ or bench/ tests, where that is not the library of its name: it may
 # include those libraries, what they may include, and the tests' own folders of all of them.
 TESTED = {
-    "tests/game": ["game/shell", "game/play"],
     # The title's tests and the frame benchmarks run the whole game in their own process.
     "tests/title": ["title", "app"],
     "bench/game": ["game/shell", "game/play", "app"],
@@ -60,7 +59,7 @@ TESTED = {
 TEST_SHARED = ["tests/support"]
 
 # The folders of tests/ and bench/ that run whole games with the harness's player.
-HARNESS_USERS = ["tests/game", "bench/game"]
+HARNESS_USERS = ["tests/game/play", "bench/game"]
 
 # Headers of the platform and of the libraries the project builds on, by group.
 GROUPS = {
@@ -87,7 +86,7 @@ PLATFORM = {
     "tests/kit": ["sdl", "zlib", "posix"],
     "tests/keyconfig": ["posix"],
     "tests/app": ["posix"],
-    "tests/game": ["posix"],
+    "tests/game/play": ["posix"],
     "tests/archive": ["posix"],
     "tests/records": ["posix"],
     "tests/tools": ["vorbis"],
@@ -133,16 +132,24 @@ def line_table():
     return table
 
 
-def folder_of(path, table):
-    """The folder of the table a file belongs to: a library, tests/<f> or bench/<f>; None outside."""
-    parts = path.split("/")
-    if parts[0] in ("tests", "bench") and len(parts) > 2:
-        return parts[0] + "/" + parts[1]
+def library_of(path, table):
+    """The library of the table a path lies in, the deepest that holds it; None outside."""
     best = None
     for folder in table:
         if path.startswith(folder + "/") and (best is None or len(folder) > len(best)):
             best = folder
     return best
+
+
+def folder_of(path, table):
+    """The folder of the table a file belongs to: a library, or tests/<f> and bench/<f>, where f is
+    the library the file's path names below tests/ or bench/ (game/shell of
+    tests/game/shell/X.cpp), or else the folder's first part; None outside."""
+    parts = path.split("/")
+    if parts[0] in ("tests", "bench") and len(parts) > 2:
+        library = library_of(path.partition("/")[2], table)
+        return parts[0] + "/" + (library or parts[1])
+    return library_of(path, table)
 
 
 def allowed_folders(folder, table):
@@ -159,7 +166,7 @@ def allowed_folders(folder, table):
     uses = [folder, "tests/" + name] + TEST_SHARED
     if folder in HARNESS_USERS:
         uses.append("tests/harness")
-    uses += [f for library in libraries for f in (library, "tests/" + library.split("/")[0])]
+    uses += [f for library in libraries for f in (library, "tests/" + library)]
     return list(dict.fromkeys(uses))
 
 
@@ -365,8 +372,20 @@ SELF_TEST_CASES = [
     ("tests/kit/Testing.cpp", '"kit/testing/KitTesting.h"', False),
     ("title/Testing.cpp", '"kit/testing/KitTesting.h"', True),
     ("tests/records/Up.cpp", '"game/play/GameScreen.h"', True),
-    ("tests/game/Fixture.cpp", '"support/TempFolder.h"', False),
-    ("tests/game/Gtest.cpp", "<gtest/gtest.h>", False),
+    ("tests/game/play/Fixture.cpp", '"support/TempFolder.h"', False),
+    ("tests/game/play/Gtest.cpp", "<gtest/gtest.h>", False),
+    ("tests/game/play/Posix.cpp", "<unistd.h>", False),
+    ("tests/game/play/Screen.cpp", '"game/play/GameScreen.h"', False),
+    ("tests/game/play/Shell.cpp", '"game/shell/MainState.h"', False),
+    ("tests/game/play/Own.cpp", '"GameFixture.h"', False),
+    ("tests/game/play/Title.cpp", '"title/TitleScreen.h"', True),
+    ("tests/game/shell/Shell.cpp", '"game/shell/MainState.h"', False),
+    ("tests/game/shell/Up.cpp", '"game/play/GameScreen.h"', True),
+    ("tests/game/shell/Fixture.cpp", '"game/play/GameFixture.h"', True),
+    ("tests/game/shell/Player.cpp", '"AutoPlayer.h"', True),
+    ("tests/game/shell/Posix.cpp", "<unistd.h>", True),
+    ("tests/game/Stray.cpp", "<vector>", True),
+    ("tests/title/Fixture.cpp", '"game/play/GameFixture.h"', False),
     ("bench/kit/Gtest.cpp", "<gtest/gtest.h>", True),
     ("tools/Up.cpp", '"records/SaveData.h"', True),
     ("tools/Kit.cpp", '"kit/Kit.h"', True),
@@ -378,7 +397,7 @@ SELF_TEST_CASES = [
     ("demo/Sdl.cpp", "<SDL.h>", True),
     ("tests/records/Harness.cpp", '"harness/TitleKeys.h"', True),
     ("tests/records/Player.cpp", '"AutoPlayer.h"', True),
-    ("tests/game/Player.cpp", '"AutoPlayer.h"', False),
+    ("tests/game/play/Player.cpp", '"AutoPlayer.h"', False),
     ("bench/game/Keys.cpp", '"TitleKeys.h"', False),
     ("tests/harness/Up.cpp", '"title/TitleScreen.h"', False),
     ("tests/harness/Tool.cpp", '"keyconfig/keyConfigDlg.h"', True),
@@ -389,7 +408,7 @@ SELF_TEST_HEADERS = [
     "random/Random.h", "title/TitleScreen.h", "archive/Archive.h", "game/play/GameScreen.h",
     "game/shell/MainState.h", "kit/Kit.h", "kit/internal/KitState.h", "kit/testing/KitTesting.h",
     "records/SaveData.h", "tests/support/TempFolder.h", "tests/harness/TitleKeys.h",
-    "tests/harness/AutoPlayer.h", "keyconfig/keyConfigDlg.h"]
+    "tests/harness/AutoPlayer.h", "keyconfig/keyConfigDlg.h", "tests/game/play/GameFixture.h"]
 
 # Planted files for the build's list: (path, whether the check must refuse it). The scratch
 # project below compiles the first two alone.

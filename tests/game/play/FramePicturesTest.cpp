@@ -17,7 +17,7 @@
 namespace {
 
 struct PictureCase {
-    const char* file;  // under tests/game/pictures/
+    const char* file;  // under tests/game/play/pictures/
     int tolerance;     // levels per channel
     // The part of the screen recorded: (x, y) width x height.
     int x, y, width, height;
@@ -84,7 +84,7 @@ const PictureCase pictureCases[] = {
 
 std::string picturePath(const char* file) {
     const char* source = std::getenv("TILEFALL_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/tests/game/pictures/" + file;
+    return std::string(source != nullptr ? source : ".") + "/tests/game/play/pictures/" + file;
 }
 
 TEST_P(FramePicturesTest, FrameMatchesItsRecordedPicture) {
