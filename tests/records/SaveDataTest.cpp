@@ -8,6 +8,7 @@
 #include "records/SaveData.h"
 #include "support/FileSizeLimit.h"
 #include "support/OrdinaryUser.h"
+#include "support/SaveFileDamage.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -459,19 +460,10 @@ TEST(SaveDataTest, ANewSaveKeepsThePermissionsOfTheOldFile) {
 // write over it, its bytes are kept whole under the next free name, never over an earlier copy.
 TEST(SaveDataTest, ADamagedFileIsKeptBeforeTheFirstWriteOverIt) {
     namespace fs = std::filesystem;
-    struct Case {
-        const char* what;
-        void (*damage)(std::vector<uint8_t>& file);
-    };
-    const Case cases[] = {
-        {"one bit of the magic", [](std::vector<uint8_t>& file) { file[0] ^= 0x01; }},
-        {"cut to 300 bytes", [](std::vector<uint8_t>& file) { file.resize(300); }},
-        {"one byte of an entry", [](std::vector<uint8_t>& file) { file[entryBase + 5] ^= 0x10; }},
-    };
     const std::string earlier = std::string(saveFilePath) + ".damaged-1";
     const std::string kept = std::string(saveFilePath) + ".damaged-2";
     const std::vector<uint8_t> earlierBytes = {'k', 'e', 'p', 't'};
-    for (const Case& c : cases) {
+    for (const SaveFileDamage& c : saveFileDamages) {
         SCOPED_TRACE(c.what);
         TempFolder folder(TempFolder::DataFolder);
         SaveData writer = sampleSaveData();

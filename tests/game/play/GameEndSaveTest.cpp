@@ -9,6 +9,7 @@
 
 #include "GameFixture.h"
 #include "support/FileBytes.h"
+#include "support/SaveFileDamage.h"
 #include "support/TextCount.h"
 
 namespace {
@@ -151,18 +152,9 @@ TEST_F(GameEndSaveTest, AReplayThatCannotBeWrittenIsTold) {
 // A save file that did not load cleanly is written back at the game's end, but only once its
 // bytes are kept beside it, under a name of its own that the game names on standard error.
 TEST_F(GameEndSaveTest, ADamagedSaveFileIsKeptBeforeItIsWrittenOver) {
-    struct Case {
-        const char* what;
-        void (*damage)(std::vector<uint8_t>& file);
-    };
-    const Case cases[] = {
-        {"one bit of the magic", [](std::vector<uint8_t>& file) { file[0] ^= 0x01; }},
-        {"cut to 300 bytes", [](std::vector<uint8_t>& file) { file.resize(300); }},
-        {"one byte of an entry", [](std::vector<uint8_t>& file) { file[39 + 27 * 4] ^= 0x04; }},
-    };
     const std::string earlier = std::string(saveFilePath) + ".damaged-1";
     const std::string kept = std::string(saveFilePath) + ".damaged-2";
-    for (const Case& c : cases) {
+    for (const SaveFileDamage& c : saveFileDamages) {
         SCOPED_TRACE(c.what);
         fs::remove_all("data/replay");
         fs::create_directory("data/replay");
