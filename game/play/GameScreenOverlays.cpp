@@ -7,13 +7,14 @@
 #include "game/play/StatusSheet.h"
 #include "game/shell/MainState.h"
 #include "kit/Graphics.h"
+#include "layout/SheetPictures.h"
 
 namespace {
 
 // Level-up banner: seven letters, with more space before the sixth.
-constexpr int bannerLetterWidth = 43;
-constexpr int bannerLetterHeight = 49;
-constexpr int bannerLetterCount = 7;
+constexpr int bannerLetterWidth = layout::levelUpLetter.w;
+constexpr int bannerLetterHeight = layout::levelUpLetter.h;
+constexpr int bannerLetterCount = layout::levelUpLetterCount;
 constexpr int bannerSlideSteps = 15;
 // A letter starts this many frames after the one before it.
 constexpr int32_t bannerLetterFramesApart = 5;

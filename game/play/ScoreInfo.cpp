@@ -9,7 +9,8 @@
 namespace {
 
 // The order in which the eight game-over letters appear.
-constexpr std::array<int32_t, 8> gameOverLetterOrderTable = {0, 4, 1, 7, 3, 6, 2, 5};
+constexpr std::array<int32_t, layout::gameOverLetterCount> gameOverLetterOrderTable = {0, 4, 1, 7,
+                                                                                       3, 6, 2, 5};
 
 }  // namespace
 

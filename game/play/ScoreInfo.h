@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game/shell/Counter.h"
+#include "layout/SheetPictures.h"
 #include "records/ReplayDataStream.h"
 
 enum BannerPhase : int32_t {
@@ -58,17 +59,17 @@ public:
     int32_t maxCombo = 0;
     std::array<int32_t, 6> erasedPerColour{};
     std::array<int32_t, 6> colourTargets{};
-    std::array<int32_t, 7> bannerLetterY{};
-    std::array<int32_t, 7> bannerSlideStep{};
+    std::array<int32_t, layout::levelUpLetterCount> bannerLetterY{};
+    std::array<int32_t, layout::levelUpLetterCount> bannerSlideStep{};
     int32_t bannerFrame = 0;
     int32_t bannerPhase = BannerSlideIn;
-    std::array<int32_t, 7> bannerZoom{};
+    std::array<int32_t, layout::levelUpLetterCount> bannerZoom{};
     int32_t levelDigitAlpha = 255;
     int32_t levelDigitZoom = 0;
     int32_t level = 1;
-    std::array<int32_t, 8> gameOverLetterAlpha{};
+    std::array<int32_t, layout::gameOverLetterCount> gameOverLetterAlpha{};
     int32_t gameOverFrames = 0;
-    std::array<int32_t, 8> gameOverLetterOrder{};
+    std::array<int32_t, layout::gameOverLetterCount> gameOverLetterOrder{};
     int32_t timeBar = 0;
     int32_t timeLimit = 7200;
     uint8_t draining = 0;

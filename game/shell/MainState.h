@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "kit/Graphics.h"
+#include "layout/SheetPictures.h"
 #include "records/SaveData.h"
 
 class ScreenBase;
@@ -44,7 +45,7 @@ public:
     ImageHandle titleBackImage = -1;
     ImageHandle titleImage = -1;
     std::array<ImageHandle, 10> comboDigitImages{};
-    std::array<ImageHandle, 7> levelUpLetterImages{};
+    std::array<ImageHandle, layout::levelUpLetterCount> levelUpLetterImages{};
     std::array<ImageHandle, 10> levelDigitImages{};
     ImageHandle cursorImage = -1;
     ImageHandle logoImage = -1;
