@@ -174,13 +174,12 @@ constexpr auto colourDigitPieces() {
     std::array<Piece, blockColourCount * 11> pieces{};
     size_t at = 0;
     for (int32_t c = 0; c < blockColourCount; ++c) {
-        const int32_t down = colourDigitRowPitch * c;
-        const SheetRect first = {colourDigit.x, colourDigit.y + down, colourDigit.w, colourDigit.h};
+        const SheetRect first = nthOfColumn(colourDigit, c, colourDigitRowPitch);
         for (const Piece& digit :
              row(SheetId::Status, "digit", first, PieceKind::ColourDigit, "0123456789", c * 10, c))
             pieces[at++] = digit;
         pieces[at++] = Piece{SheetId::Status,
-                             {countGlyph.x, countGlyph.y + down, countGlyph.w, countGlyph.h},
+                             nthOfColumn(countGlyph, c, colourDigitRowPitch),
                              PieceKind::CountGlyph,
                              c,
                              "\xC3\x97",
@@ -197,8 +196,7 @@ constexpr auto menuItemPieces() {
     constexpr std::array<const char*, 4> words = {"START", "RANKING", "HELP", "QUIT"};
     std::array<Piece, 4> pieces{};
     for (int32_t i = 0; i < 4; ++i) {
-        const SheetRect item = {firstMenuItem.x, firstMenuItem.y + menuItemStep * i,
-                                firstMenuItem.w, firstMenuItem.h};
+        const SheetRect item = nthOfColumn(firstMenuItem, i, menuItemStep);
         pieces[size_t(i)] = Piece{SheetId::Title,   item, PieceKind::MenuItem, i,
                                   words[size_t(i)], true, names[size_t(i)]};
     }

@@ -22,6 +22,11 @@ constexpr SheetRect nthOfRow(const SheetRect& first, int32_t n) {
     return {first.x + first.w * n, first.y, first.w, first.h};
 }
 
+// Picture n of a column of equal pictures, each `pitch` pixels below the one before.
+constexpr SheetRect nthOfColumn(const SheetRect& first, int32_t n, int32_t pitch) {
+    return {first.x, first.y + pitch * n, first.w, first.h};
+}
+
 // The block colours, indexed by colour 0..5: the blocks, icons and coloured
 // digits are painted in them, and the erase effects draw in them.
 inline constexpr std::array<uint32_t, 6> blockColours = {0xC10E0E, 0x4678E8, 0xFF8C00,
@@ -52,8 +57,7 @@ inline constexpr SheetRect colourDigit = {0, 257, 16, 28};
 inline constexpr SheetRect countGlyph = {160, 257, 18, 22};
 inline constexpr int32_t colourDigitRowPitch = 28;
 // The panel's score takes the grey digits.
-inline constexpr SheetRect scoreDigit = {colourDigit.x, colourDigit.y + colourDigitRowPitch * 5,
-                                         colourDigit.w, colourDigit.h};
+inline constexpr SheetRect scoreDigit = nthOfColumn(colourDigit, 5, colourDigitRowPitch);
 
 inline constexpr SheetRect cursor = {360, 0, 106, 106};
 

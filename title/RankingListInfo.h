@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/play/ResultInfo.h"
 #include "game/shell/Counter.h"
 #include "game/shell/SlideDirection.h"
 #include "records/SaveData.h"
@@ -38,10 +39,9 @@ inline constexpr std::array<int32_t, 28> rankingRowTable = {53, 50, 47, 44, 41, 
                                                             3,  2,  1,  -2, -3, -4, -5, -6};
 // One row's move of the selection bar (sum 35).
 inline constexpr std::array<int32_t, 10> rankingScrollTable = {6, 5, 5, 4, 4, 3, 3, 2, 2, 1};
-// The status sheet's row of the digits of each detail line: one digit colour
-// per block colour for lines 3..8, the large digits for line 9.
-inline constexpr std::array<int32_t, 10> detailDigitRows = {478, 478, 478, 257, 285,
-                                                            313, 341, 369, 397, 425};
+// The status sheet's row of the digits of each detail line: the detail panel
+// shows the result panel's rows in the same digits.
+inline constexpr std::array<int32_t, 10> detailDigitRows = resultDigitRows;
 
 struct RankingListInfo {
     RankingListInfo() { reset(); }

@@ -1,10 +1,10 @@
 #include "game/shell/MainState.h"
 #include "game/shell/PollInput.h"
+#include "game/shell/SheetDrawing.h"
 #include "game/shell/SoundController.h"
 #include "kit/Graphics.h"
 #include "kit/Input.h"
 #include "layout/SheetPictures.h"
-#include "title/TitleDrawing.h"
 #include "title/TitleScreen.h"
 
 namespace {
@@ -64,9 +64,7 @@ constexpr int32_t helpAlphaStep = 15;
 constexpr int32_t itemY(int32_t item) { return itemFirstY + itemSpacing * item; }
 
 layout::SheetRect menuItemPicture(int32_t item) {
-    layout::SheetRect piece = layout::firstMenuItem;
-    piece.y += layout::menuItemStep * item;
-    return piece;
+    return layout::nthOfColumn(layout::firstMenuItem, item, layout::menuItemStep);
 }
 
 void drawItem(int32_t item, int32_t x) {

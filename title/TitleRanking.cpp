@@ -5,6 +5,7 @@
 #include "game/shell/DigitText.h"
 #include "game/shell/MainState.h"
 #include "game/shell/PollInput.h"
+#include "game/shell/SheetDrawing.h"
 #include "game/shell/SoundController.h"
 #include "kit/Graphics.h"
 #include "kit/Input.h"
@@ -12,7 +13,6 @@
 #include "layout/SheetPictures.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
-#include "title/TitleDrawing.h"
 #include "title/TitleScreen.h"
 
 namespace {
@@ -121,11 +121,6 @@ void drawLine(int32_t position) {
 }
 
 void resetClip() { setClipRect(0, 0, 640, 480); }
-
-layout::SheetRect nthPicture(layout::SheetRect first, int32_t n) {
-    first.x += first.w * n;
-    return first;
-}
 
 // A number in the list's digits, right-aligned in its places.
 void drawListNumber(int32_t value, int32_t places, int32_t x, int32_t y) {
@@ -415,7 +410,7 @@ void TitleScreen::drawDetailPanel() {
     }
     for (int32_t colour = 0; colour < rankingColourCount; ++colour) {
         drawPicture(colourGlyphX - shift, colourGlyphFirstY + colourGlyphSpacing * colour,
-                    nthPicture(layout::colourIcon, colour), status);
+                    layout::nthOfRow(layout::colourIcon, colour), status);
     }
     drawDetailValue(detailLevelLine, entry.level, shift);
     drawDetailValue(detailComboLine, uint16_t(entry.maxCombo), shift);

@@ -2,10 +2,10 @@
 
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
+#include "game/shell/SheetDrawing.h"
 #include "game/shell/SoundController.h"
 #include "kit/Graphics.h"
 #include "layout/SheetPictures.h"
-#include "title/TitleDrawing.h"
 
 namespace {
 

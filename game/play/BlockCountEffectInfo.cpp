@@ -9,15 +9,14 @@ bool BlockCountEffectInfo::draw(bool paused) {
     char text[12];
     std::snprintf(text, sizeof text, "%d", count);
     if (alpha <= 0) return true;
-    const int sheetY = layout::colourDigit.y + layout::colourDigitRowPitch * colour;
+    const layout::SheetRect glyph =
+        layout::nthOfColumn(layout::countGlyph, colour, layout::colourDigitRowPitch);
+    const layout::SheetRect digits =
+        layout::nthOfColumn(layout::colourDigit, colour, layout::colourDigitRowPitch);
     setBlending(BlendAlpha, alpha);
-    drawImagePart(x, y, layout::countGlyph.x, sheetY, layout::countGlyph.w, layout::countGlyph.h,
-                  mainState->statusImage, 1, 0);
+    drawStatusPiece(glyph, x, y);
     for (int i = 0; text[i] != '\0'; ++i) {
-        const int digit = text[i] - '0';
-        drawImagePart(x + layout::countGlyph.w + layout::colourDigit.w * i, y,
-                      layout::colourDigit.x + layout::colourDigit.w * digit, sheetY,
-                      layout::colourDigit.w, layout::colourDigit.h, mainState->statusImage, 1, 0);
+        drawStatusPiece(layout::nthOfRow(digits, text[i] - '0'), x + glyph.w + digits.w * i, y);
     }
     setBlending(BlendNone, 0);
     if (!paused) {

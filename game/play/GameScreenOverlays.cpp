@@ -111,10 +111,8 @@ void GameScreen::drawPause() {
                 {234, 112 - o},        {280 - o, pauseWordY},
             };
             setBlending(BlendAlpha, alpha[i]);
-            drawImagePart(positions[i][0], positions[i][1],
-                          layout::pauseLetter.x + layout::pauseLetter.w * i, layout::pauseLetter.y,
-                          layout::pauseLetter.w, layout::pauseLetter.h, mainState->statusImage, 1,
-                          0);
+            drawStatusPiece(layout::nthOfRow(layout::pauseLetter, i), positions[i][0],
+                            positions[i][1]);
             if (alpha[i] > 254) {
                 alpha[i] = 255;
             } else {
@@ -158,10 +156,8 @@ void GameScreen::drawGameOverLetters() {
         const int32_t letter = score.gameOverLetterOrder[slot];
         // On the result panel all letters fade out together.
         if (state == StateGameOver) setBlending(BlendAlpha, score.gameOverLetterAlpha[letter]);
-        drawImagePart(gameOverLetterX(letter), gameOverLetterY,
-                      layout::gameOverLetter.x + layout::gameOverLetter.w * letter,
-                      layout::gameOverLetter.y, layout::gameOverLetter.w, layout::gameOverLetter.h,
-                      mainState->statusImage, 1, 0);
+        drawStatusPiece(layout::nthOfRow(layout::gameOverLetter, letter), gameOverLetterX(letter),
+                        gameOverLetterY);
         if (score.gameOverLetterAlpha[letter] < 255) score.gameOverLetterAlpha[letter] += 7;
     }
     score.gameOverFrames += 1;

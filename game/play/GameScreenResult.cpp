@@ -61,9 +61,8 @@ void drawRowLabels(int lift) {
     drawStatusPiece(layout::comboRowLabel, labelX, 110 - lift);
     drawStatusPiece(layout::totalRowLabel, labelX, 140 - lift);
     for (int k = 0; k < 6; ++k) {
-        drawImagePart(colourSquareX, colourSquareY + colourPitch * k - lift,
-                      layout::colourIcon.x + layout::colourIcon.w * k, layout::colourIcon.y,
-                      layout::colourIcon.w, layout::colourIcon.h, mainState->statusImage, 1, 0);
+        drawStatusPiece(layout::nthOfRow(layout::colourIcon, k), colourSquareX,
+                        colourSquareY + colourPitch * k - lift);
     }
 }
 

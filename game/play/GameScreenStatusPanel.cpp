@@ -181,9 +181,8 @@ void GameScreen::drawColourCounts() {
         const int y = colourRowTop + colourRowPitch * k;
         const bool reached = score.erasedPerColour[k] >= score.colourTargets[k];
         const layout::SheetRect& digits = reached ? layout::reachedDigit : layout::countDigit;
-        drawImagePart(colourIconX, colourIconY + colourRowPitch * k,
-                      layout::colourIcon.x + layout::colourIcon.w * k, layout::colourIcon.y,
-                      layout::colourIcon.w, layout::colourIcon.h, mainState->statusImage, 1, 0);
+        drawStatusPiece(layout::nthOfRow(layout::colourIcon, k), colourIconX,
+                        colourIconY + colourRowPitch * k);
         drawDigitRow(score.erasedPerColour[k], 4, countX, y, mainState->statusImage, digits.x,
                      digits.y, digits.w, digits.h);
         drawStatusPiece(layout::separator, separatorX, separatorY + colourRowPitch * k);

@@ -4,10 +4,10 @@
 // those of the one picture table.
 
 #include "game/shell/MainState.h"
-#include "kit/Graphics.h"
+#include "game/shell/SheetDrawing.h"
 #include "layout/SheetPictures.h"
 
 // The whole piece, unscaled, with its top-left corner at (x, y).
 inline void drawStatusPiece(const layout::SheetRect& piece, int x, int y) {
-    drawImagePart(x, y, piece.x, piece.y, piece.w, piece.h, mainState->statusImage, 1, 0);
+    drawPicture(x, y, piece, mainState->statusImage);
 }
