@@ -35,29 +35,25 @@ std::string withSlash(const std::string& folder) {
 
 AssetPresence gameAssetsIn(const std::string& folder) {
     const std::string assets = withSlash(folder) + "data/data0/";
-    size_t found = 0, total = 0;
-    for (const layout::SheetInfo& sheet : layout::sheetInfos) {
-        ++total;
-        if (assetOpens(assets + sheet.file)) ++found;
+    size_t found = 0;
+    for (const char* file : layout::assetFiles) {
+        if (assetOpens(assets + file)) ++found;
     }
-    for (const layout::SoundInfo& sound : layout::soundInfos) {
-        ++total;
-        if (assetOpens(assets + sound.file)) ++found;
-    }
-    if (found == total) return AssetPresence::All;
+    if (found == layout::assetFiles.size()) return AssetPresence::All;
     return found == 0 ? AssetPresence::None : AssetPresence::Some;
 }
 
 bool enterGameFolder(const std::string& programFolder, std::string& report) {
     const std::string start = workingDirectory();
     const AssetPresence here = gameAssetsIn(start);
+    // A complete start folder wins: the program's folder need not be looked at.
+    if (here == AssetPresence::All) return true;
     const AssetPresence beside =
         programFolder.empty() ? AssetPresence::None : gameAssetsIn(programFolder);
     // A folder counts for what it holds: an empty or partial data/ here must not hide a complete
     // one beside the program.
-    const bool useProgram = beside == AssetPresence::All
-                                ? here != AssetPresence::All
-                                : here == AssetPresence::None && beside == AssetPresence::Some;
+    const bool useProgram = beside == AssetPresence::All ||
+                            (here == AssetPresence::None && beside == AssetPresence::Some);
     if (useProgram && changePlainDirectory(programFolder.c_str()) == 0) return true;
     if (here != AssetPresence::None) return true;
     report =

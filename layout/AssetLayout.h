@@ -324,4 +324,13 @@ inline constexpr std::array<SoundInfo, 15> soundInfos = {{
 
 constexpr int audioRate = 44100;
 
+// Every file the game loads, relative to the data folder: the sheets, then the sounds.
+inline constexpr auto assetFiles = [] {
+    std::array<const char*, sheetInfos.size() + soundInfos.size()> files{};
+    size_t at = 0;
+    for (const SheetInfo& sheet : sheetInfos) files[at++] = sheet.file;
+    for (const SoundInfo& sound : soundInfos) files[at++] = sound.file;
+    return files;
+}();
+
 }  // namespace layout

@@ -11,10 +11,7 @@
 
 // Every picture sheet and sound file, relative to data/data0/.
 inline std::vector<std::string> gameAssetFiles() {
-    std::vector<std::string> files;
-    for (const layout::SheetInfo& sheet : layout::sheetInfos) files.push_back(sheet.file);
-    for (const layout::SoundInfo& sound : layout::soundInfos) files.push_back(sound.file);
-    return files;
+    return {layout::assetFiles.begin(), layout::assetFiles.end()};
 }
 
 // Writes each of `files` below `folder`/data/data0/.
