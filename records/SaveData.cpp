@@ -249,8 +249,7 @@ int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalEra
             result = -1;
         }
     }
-    save();
-    if (lastSaveWritten_) deleteUnlistedDroppedReplays();
+    if (save()) deleteUnlistedDroppedReplays();
     return result;
 }
 
