@@ -4,14 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,39 +15,22 @@
 #include "archive/ArchiveKey.h"
 #include "records/SaveData.h"
 #include "support/ArchiveWriter.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path runFolder() {
-    const char* run = std::getenv("TILEFALL_RUN_DIR");
-    return fs::path(run != nullptr ? run : ".");
-}
-
 fs::path generatedAssets() { return runFolder() / "data" / "data0"; }
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string errors;
-};
-
-// Runs `program` with `arguments` in `folder`; its standard error is kept beside the folder.
+// Runs `program` with `arguments` in `folder`.
 ProgramRun runIn(const fs::path& folder, const fs::path& program,
                  const std::vector<std::string>& arguments) {
-    const fs::path errors = fs::absolute(folder).parent_path() / "errors.txt";
     std::string command =
         "cd '" + folder.string() + "' && '" + fs::absolute(program).string() + "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
-    command += " > /dev/null 2> '" + errors.string() + "'";
-    ProgramRun run;
-    int status = std::system(command.c_str());
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errors);
-    run.errors.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove(errors);
-    return run;
+    return runCommand(command);
 }
 
 // The harness as an installed program: a copy of it in `folder` (copied, so that the program's own

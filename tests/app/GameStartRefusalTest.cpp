@@ -1,17 +1,16 @@
 // The game refused at start, with a real display: another copy holds the game's window class, or no
 // display can be opened. It ends with -1 and says why, also without the word "debug".
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/GameProgram.h"
 #include "support/GameHarnessRun.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
 
@@ -20,28 +19,15 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string errors;
-};
-
 // Runs the game program in the current folder on a real video driver, `environment` being options
 // of env; a bound on its time, in case it were let in and ran until closed.
 ProgramRun runGame(const std::string& environment, const std::string& word) {
-    const char* run = std::getenv("TILEFALL_RUN_DIR");
     // D-Bus keeps its buffer in the program too, which the sanitizer build would report.
     const std::filesystem::path suppressions = std::filesystem::absolute("leak-suppressions.txt");
     std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-    std::string command = "env " + environment + " LSAN_OPTIONS=suppressions='" +
-                          suppressions.string() + "' SDL_VIDEODRIVER=x11 timeout 60 '" +
-                          std::string(run != nullptr ? run : ".") + "/Tilefall2' " + word +
-                          " > /dev/null 2> errors.txt";
-    ProgramRun result;
-    const int status = std::system(command.c_str());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in("errors.txt");
-    result.errors.assign(std::istreambuf_iterator<char>(in), {});
-    return result;
+    return runCommand("env " + environment + " LSAN_OPTIONS=suppressions='" +
+                      suppressions.string() + "' SDL_VIDEODRIVER=x11 timeout 60 '" +
+                      (runFolder() / "Tilefall2").string() + "' " + word);
 }
 
 std::string describe(const std::string& word, const ProgramRun& run) {

@@ -1,12 +1,8 @@
 // The tool works on the save file of the folder where the game plays: started from another folder,
 // it moves beside its program as the game does.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +11,7 @@
 #include "kit/Input.h"
 #include "kit/testing/KitTesting.h"
 #include "support/FileBytes.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 #include "tests/archive/GameAssetFiles.h"
 #include "tests/keyconfig/TestDialogWindow.h"
@@ -80,19 +77,14 @@ TEST_F(KeyConfigFolderTest, StartedElsewhereItConfiguresTheSaveFileBesideTheProg
 // The program itself looks beside its own file: a copy of it without the game's data says that
 // it found the data in neither folder (and, with no display, that it cannot open one).
 TEST_F(KeyConfigFolderTest, TheProgramNamesBothFoldersWhenNeitherHoldsTheData) {
-    const char* run = std::getenv("TILEFALL_RUN_DIR");
-    ASSERT_NE(run, nullptr);
     fs::create_directories("start");
     fs::create_directories("install");
-    fs::copy_file(fs::path(run) / "TessavinKeyconfig", "install/TessavinKeyconfig");
-    const std::string command =
-        "cd start && env -u DISPLAY -u WAYLAND_DISPLAY "
-        "../install/TessavinKeyconfig > /dev/null 2> ../errors.txt";
-    const int status = std::system(command.c_str());
-    std::ifstream in("errors.txt");
-    const std::string errors{std::istreambuf_iterator<char>(in), {}};
+    fs::copy_file(runFolder() / "TessavinKeyconfig", "install/TessavinKeyconfig");
+    const ProgramRun run =
+        runCommand("cd start && env -u DISPLAY -u WAYLAND_DISPLAY ../install/TessavinKeyconfig");
+    const std::string& errors = run.errors;
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(run.exitCode, 1) << errors;
     EXPECT_NE(errors.find("TessavinKeyconfig: The game's data was not found"), std::string::npos)
         << errors;
     EXPECT_NE(errors.find((folder.path() / "start").string()), std::string::npos) << errors;

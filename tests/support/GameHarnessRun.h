@@ -2,21 +2,16 @@
 // Runs the GameHarness program (built into the run folder) in the current
 // folder and reads its summary line, for the whole-game tests.
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-struct HarnessRun {
-    int exitCode = -1;
-    std::string output;  // standard output
-    std::string errors;  // standard error (the headless message boxes too)
+#include "support/ProgramRun.h"
+
+struct HarnessRun : ProgramRun {
     // The summary's fields: frames, screen, state, score, level, maxCombo, erased.
     std::map<std::string, std::string> summary;
 
@@ -29,10 +24,8 @@ struct HarnessRun {
 // The run folder's generated assets linked into ./data/data0, with an empty ./data/replay.
 inline void linkGameAssets() {
     namespace fs = std::filesystem;
-    const char* run = std::getenv("TILEFALL_RUN_DIR");
     fs::create_directories("data/replay");
-    fs::create_directory_symlink(fs::path(run != nullptr ? run : ".") / "data" / "data0",
-                                 "data/data0");
+    fs::create_directory_symlink(runFolder() / "data" / "data0", "data/data0");
 }
 
 // Writes a key script into the current folder and answers its name.
@@ -43,22 +36,13 @@ inline std::string writeHarnessScript(const std::string& text,
 }
 
 inline HarnessRun runGameHarness(const std::vector<std::string>& arguments) {
-    const char* run = std::getenv("TILEFALL_RUN_DIR");
     // Appended: GCC 12 at -O3 takes `"'" + std::string` for an overlapping copy.
     std::string command =
-        std::string("'").append(run != nullptr ? run : ".").append("/GameHarness'");
+        std::string("'").append((runFolder() / "GameHarness").string()).append("'");
     for (const std::string& argument : arguments) command += " '" + argument + "'";
-    command += " > harness-out.txt 2> harness-err.txt";
 
     HarnessRun result;
-    int status = std::system(command.c_str());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    auto slurp = [](const char* path) {
-        std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    result.output = slurp("harness-out.txt");
-    result.errors = slurp("harness-err.txt");
+    static_cast<ProgramRun&>(result) = runCommand(command);
     std::istringstream lines(result.output);
     std::string line, last;
     while (std::getline(lines, line))
