@@ -29,6 +29,13 @@ protected:
         mainState->currentScreen = screen;
     }
 
+    // Restarts, and answers what the start said on standard error.
+    std::string restartReadingErrors() {
+        testing::internal::CaptureStderr();
+        restart();
+        return testing::internal::GetCapturedStderr();
+    }
+
     // Plays a live game to its game over, on a nearly full time bar, and confirms its end;
     // what went to standard error meanwhile.
     void playAndConfirmTheEnd(std::string& messages) {
@@ -170,9 +177,7 @@ TEST_F(GameEndSaveTest, ADamagedSaveFileIsKeptBeforeItIsWrittenOver) {
         writeBytes(saveFilePath, damaged);
         writeBytes(earlier, {'o', 'l', 'd'});
 
-        testing::internal::CaptureStderr();
-        restart();
-        std::string atStart = testing::internal::GetCapturedStderr();
+        const std::string atStart = restartReadingErrors();
         EXPECT_EQ(countOccurrences(atStart, saveFileErrorText), 1) << atStart;
         std::string atEnd;
         playAndConfirmTheEnd(atEnd);
@@ -200,9 +205,7 @@ TEST_F(GameEndSaveTest, ASaveFileThatCouldNotBeReadIsKept) {
     fs::remove_all(saveFilePath);
     fs::create_directory(saveFilePath);
     writeBytes("data/saves.tss/kept", {1, 2, 3});
-    testing::internal::CaptureStderr();
-    restart();
-    std::string atStart = testing::internal::GetCapturedStderr();
+    const std::string atStart = restartReadingErrors();
     EXPECT_EQ(countOccurrences(atStart, saveFileErrorText), 1) << atStart;
 
     std::string atEnd;
