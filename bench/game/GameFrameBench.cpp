@@ -16,10 +16,12 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AutoPlayer.h"
+#include "FixedGameStart.h"
 #include "TitleKeys.h"
 #include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
@@ -68,24 +70,10 @@ class GameSession {
 public:
     GameSession() {
         useHeadlessDrivers();
-        // As in the harness: the game's clock stands still and the date is fixed, so runs repeat.
-        setTestClock(1);
-        setTestDateTime({2026, 12, 14, 10, 0, 0});
-        // From the start on, no key of the real keyboard counts.
-        KeyboardState noKeys{};
-        setTestKeyboardState(noKeys.data());
-        started_ = initApplication();
+        start_.emplace();
     }
-    ~GameSession() {
-        if (started_) teardownApplication();
-        clearTestInput();
-        clearTestClock();
-        clearTestDateTime();
-    }
-    GameSession(const GameSession&) = delete;
-    GameSession& operator=(const GameSession&) = delete;
 
-    bool started() const { return started_; }
+    bool started() const { return start_->started(); }
     TitleScreen& title() const { return *mainState->titleScreen; }
     GameScreen& game() const { return *mainState->gameScreen; }
     bool gameShows() const { return mainState->currentScreen == mainState->gameScreen; }
@@ -138,8 +126,8 @@ public:
     }
 
 private:
-    BenchRunFolder folder_;  // first: the program starts inside it
-    bool started_ = false;
+    BenchRunFolder folder_;                // first: the program starts inside it
+    std::optional<FixedGameStart> start_;  // once the drivers are chosen
     FrameLoop loop_;
 };
 
