@@ -58,8 +58,8 @@ TESTED = {
 # Test code that every folder of tests/ and bench/ may include.
 TEST_SHARED = ["tests/support"]
 
-# The folders of tests/ and bench/ that run whole games with the harness's player.
-HARNESS_USERS = ["tests/game/play", "bench/game"]
+# The folders of tests/ and bench/ that run whole games with the harness's player or its fixed start.
+HARNESS_USERS = ["tests/game/play", "tests/title", "bench/game"]
 
 # Headers of the platform and of the libraries the project builds on, by group.
 GROUPS = {

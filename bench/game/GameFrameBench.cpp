@@ -16,12 +16,15 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AutoPlayer.h"
+#include "FixedGameStart.h"
 #include "TitleKeys.h"
 #include "app/GameProgram.h"
+#include "game/play/BlockInfo.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"
@@ -68,24 +71,10 @@ class GameSession {
 public:
     GameSession() {
         useHeadlessDrivers();
-        // As in the harness: the game's clock stands still and the date is fixed, so runs repeat.
-        setTestClock(1);
-        setTestDateTime({2026, 12, 14, 10, 0, 0});
-        // From the start on, no key of the real keyboard counts.
-        KeyboardState noKeys{};
-        setTestKeyboardState(noKeys.data());
-        started_ = initApplication();
+        start_.emplace();
     }
-    ~GameSession() {
-        if (started_) teardownApplication();
-        clearTestInput();
-        clearTestClock();
-        clearTestDateTime();
-    }
-    GameSession(const GameSession&) = delete;
-    GameSession& operator=(const GameSession&) = delete;
 
-    bool started() const { return started_; }
+    bool started() const { return start_->started(); }
     TitleScreen& title() const { return *mainState->titleScreen; }
     GameScreen& game() const { return *mainState->gameScreen; }
     bool gameShows() const { return mainState->currentScreen == mainState->gameScreen; }
@@ -131,15 +120,15 @@ public:
         return false;
     }
     // Start on the menu, into a live game, and on until the new field has
-    // dropped in and the game takes turns.
+    // dropped in and the game takes turns; false also when the game did not start.
     bool startLiveGame() {
-        return chooseMenuItem(ItemStart) &&
+        return started() && chooseMenuItem(ItemStart) &&
                framesUntil([this] { return gameShows() && game().state == StatePlaying; }, 600);
     }
 
 private:
-    BenchRunFolder folder_;  // first: the program starts inside it
-    bool started_ = false;
+    BenchRunFolder folder_;                // first: the program starts inside it
+    std::optional<FixedGameStart> start_;  // once the drivers are chosen
     FrameLoop loop_;
 };
 
@@ -152,6 +141,27 @@ void saveStateShot(const char* name) {
     const char* folder = std::getenv("TILEFALL_BENCH_SHOTS");
     if (folder == nullptr || folder[0] == '\0') return;
     saveBackBufferPng((std::string(folder) + "/" + name + ".png").c_str());
+}
+
+// A state that holds by itself: warm-up frames, its shot, then one timed frame per iteration.
+void timeSteadyFrames(benchmark::State& state, GameSession& session, const char* name) {
+    session.frames(warmUpFrames);
+    saveStateShot(name);
+    for (auto _ : state) session.frame();
+}
+
+// One timed frame per iteration; before it, whenever `runOut` holds, `setUpAgain` untimed.
+template <typename RunOut, typename SetUpAgain>
+void timeFramesSetUpAgain(benchmark::State& state, GameSession& session, RunOut runOut,
+                          SetUpAgain setUpAgain) {
+    for (auto _ : state) {
+        if (runOut()) {
+            state.PauseTiming();
+            setUpAgain();
+            state.ResumeTiming();
+        }
+        session.frame();
+    }
 }
 
 double minimum(const std::vector<double>& values) {
@@ -182,21 +192,15 @@ void BM_TitleIntroFrame(benchmark::State& state) {
     auto restartIntro = [&title] {
         title.state = TitleIntro;
         title.introFrame = 0;
-        title.introValue = 100;
+        title.introValue = TitleScreen::introStartMargin;
         title.introPhase = IntroLogoZoom;
     };
     // One whole intro shown before timing.
     SKIP_UNLESS(session.framesUntil([&] { return title.state != TitleIntro; }, 600), "no intro");
     restartIntro();
     saveStateShot("TitleIntroFrame");
-    for (auto _ : state) {
-        if (title.state != TitleIntro) {
-            state.PauseTiming();
-            restartIntro();
-            state.ResumeTiming();
-        }
-        session.frame();
-    }
+    timeFramesSetUpAgain(
+        state, session, [&title] { return title.state != TitleIntro; }, restartIntro);
 }
 BENCHMARK(BM_TitleIntroFrame)->Apply(frameBenchmark);
 
@@ -209,9 +213,7 @@ void BM_TitleMenuFrame(benchmark::State& state) {
         session.framesUntil(
             [&] { return title.state == TitleMenu && title.menuInfo.phase == MenuActive; }, 600),
         "no menu");
-    session.frames(warmUpFrames);
-    saveStateShot("TitleMenuFrame");
-    for (auto _ : state) session.frame();
+    timeSteadyFrames(state, session, "TitleMenuFrame");
 }
 BENCHMARK(BM_TitleMenuFrame)->Apply(frameBenchmark);
 
@@ -243,10 +245,8 @@ BENCHMARK(BM_TitleRankingScrollUnderZoomFrame)->Apply(frameBenchmark);
 // A live game reached from the title's menu, at rest, with nothing to do.
 void BM_PlayFrameAtRest(benchmark::State& state) {
     GameSession session;
-    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
-    session.frames(warmUpFrames);
-    saveStateShot("PlayFrameAtRest");
-    for (auto _ : state) session.frame();
+    SKIP_UNLESS(session.startLiveGame(), "no live game");
+    timeSteadyFrames(state, session, "PlayFrameAtRest");
 }
 BENCHMARK(BM_PlayFrameAtRest)->Apply(frameBenchmark);
 
@@ -255,11 +255,12 @@ BENCHMARK(BM_PlayFrameAtRest)->Apply(frameBenchmark);
 // started again whenever the field is quiet.
 void BM_PlayFrameEraseChain(benchmark::State& state) {
     GameSession session;
-    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    SKIP_UNLESS(session.startLiveGame(), "no live game");
     GameScreen& game = session.game();
     auto eraseWholeField = [&game] {
-        for (int column = 1; column <= 8; ++column)
-            for (int row = 9; row <= 16; ++row) game.cellAt(column, row)->colour = 0;
+        for (int column = firstPlayColumn; column <= lastPlayColumn; ++column)
+            for (int row = firstVisibleRow; row <= lastVisibleRow; ++row)
+                game.cellAt(column, row)->colour = 0;
         game.detectErasures();
     };
     auto fieldQuiet = [&game] { return !game.scoreInfo->fieldBusy && game.state == StatePlaying; };
@@ -268,14 +269,7 @@ void BM_PlayFrameEraseChain(benchmark::State& state) {
     session.frame();
     SKIP_UNLESS(session.framesUntil(fieldQuiet, 600), "the erase did not end");
     saveStateShot("PlayFrameEraseChain");
-    for (auto _ : state) {
-        if (fieldQuiet()) {
-            state.PauseTiming();
-            eraseWholeField();
-            state.ResumeTiming();
-        }
-        session.frame();
-    }
+    timeFramesSetUpAgain(state, session, fieldQuiet, eraseWholeField);
 }
 BENCHMARK(BM_PlayFrameEraseChain)->Apply(frameBenchmark);
 
@@ -285,7 +279,7 @@ BENCHMARK(BM_PlayFrameEraseChain)->Apply(frameBenchmark);
 // 20 frames so that none of them runs out.
 void BM_PlayFrameEveryOverlay(benchmark::State& state) {
     GameSession session;
-    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    SKIP_UNLESS(session.startLiveGame(), "no live game");
     GameScreen& screen = session.game();
     auto stage = [&screen] {
         screen.state = StateResult;
@@ -298,17 +292,18 @@ void BM_PlayFrameEveryOverlay(benchmark::State& state) {
         screen.scoreInfo->levelUpBanner = 1;
         screen.eraseEffects->clear();
         screen.countEffects->clear();
-        for (int column = 1; column <= 8; ++column) {
-            for (int row = 9; row <= 16; ++row) {
+        for (int column = firstPlayColumn; column <= lastPlayColumn; ++column) {
+            for (int row = firstVisibleRow; row <= lastVisibleRow; ++row) {
                 BlockInfo& cell = *screen.cellAt(column, row);
                 const int32_t colour = (column + row) % 6;
                 cell.colour = colour;
                 cell.erasing = true;
                 cell.ringEffect->reset();
-                screen.eraseEffects->append(
-                    std::make_unique<BlockEraseEffect>(column - 1, row - 9, colour));
+                const int x = column - firstPlayColumn;
+                const int y = row - firstVisibleRow;
+                screen.eraseEffects->append(std::make_unique<BlockEraseEffect>(x, y, colour));
                 screen.countEffects->append(std::make_unique<BlockCountEffectInfo>(
-                    50 * (column - 1) + 25, 50 * (row - 9) + 50, 12, 255, colour));
+                    50 * x + 25, 50 * y + 50, 12, 255, colour));
             }
         }
     };
@@ -317,29 +312,21 @@ void BM_PlayFrameEveryOverlay(benchmark::State& state) {
     session.frames(restageEvery);
     int frames = 0;
     saveStateShot("PlayFrameEveryOverlay");
-    for (auto _ : state) {
-        if (frames++ % restageEvery == 0) {
-            state.PauseTiming();
-            stage();
-            state.ResumeTiming();
-        }
-        session.frame();
-    }
+    timeFramesSetUpAgain(
+        state, session, [&frames] { return frames++ % restageEvery == 0; }, stage);
 }
 BENCHMARK(BM_PlayFrameEveryOverlay)->Apply(frameBenchmark);
 
 // Paused by a tap of V: the field dimmed, the pause word and its selector standing.
 void BM_PlayFramePaused(benchmark::State& state) {
     GameSession session;
-    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    SKIP_UNLESS(session.startLiveGame(), "no live game");
     GameScreen& game = session.game();
     session.frame({KeyV});
     SKIP_UNLESS(game.state == StatePaused, "no pause");
     SKIP_UNLESS(session.framesUntil([&] { return game.pauseInfo.brightness <= 115; }, 120),
                 "the field did not dim");
-    session.frames(warmUpFrames);
-    saveStateShot("PlayFramePaused");
-    for (auto _ : state) session.frame();
+    timeSteadyFrames(state, session, "PlayFramePaused");
 }
 BENCHMARK(BM_PlayFramePaused)->Apply(frameBenchmark);
 
@@ -354,18 +341,16 @@ bool reachGameOver(GameSession& session) {
 
 void BM_PlayFrameGameOver(benchmark::State& state) {
     GameSession session;
-    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    SKIP_UNLESS(session.startLiveGame(), "no live game");
     SKIP_UNLESS(reachGameOver(session), "no game over");
-    session.frames(warmUpFrames);
-    saveStateShot("PlayFrameGameOver");
-    for (auto _ : state) session.frame();
+    timeSteadyFrames(state, session, "PlayFrameGameOver");
 }
 BENCHMARK(BM_PlayFrameGameOver)->Apply(frameBenchmark);
 
 // The game over confirmed with S: the result panel opened, at rest over the dimmed field.
 void BM_PlayFrameResultPanel(benchmark::State& state) {
     GameSession session;
-    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    SKIP_UNLESS(session.startLiveGame(), "no live game");
     SKIP_UNLESS(reachGameOver(session), "no game over");
     GameScreen& game = session.game();
     SKIP_UNLESS(session.framesUntil([&] { return game.scoreInfo->gameOverFrames > 90; }, 200),
@@ -374,9 +359,7 @@ void BM_PlayFrameResultPanel(benchmark::State& state) {
     SKIP_UNLESS(game.state == StateResult, "no result panel");
     SKIP_UNLESS(session.framesUntil([&] { return game.resultInfo.phase == ResultShown; }, 300),
                 "the panel did not open");
-    session.frames(warmUpFrames);
-    saveStateShot("PlayFrameResultPanel");
-    for (auto _ : state) session.frame();
+    timeSteadyFrames(state, session, "PlayFrameResultPanel");
 }
 BENCHMARK(BM_PlayFrameResultPanel)->Apply(frameBenchmark);
 
@@ -384,7 +367,7 @@ BENCHMARK(BM_PlayFrameResultPanel)->Apply(frameBenchmark);
 // drops in, started again (as a new game from the title starts) whenever the zoom ends.
 void BM_PlayFrameStartZoom(benchmark::State& state) {
     GameSession session;
-    SKIP_UNLESS(session.started() && session.startLiveGame(), "no live game");
+    SKIP_UNLESS(session.startLiveGame(), "no live game");
     GameScreen& game = session.game();
     auto zoomEnded = [&game] { return game.zoomCounter == 0 && !game.zoomInPending; };
     auto startGame = [&game] {
@@ -397,14 +380,7 @@ void BM_PlayFrameStartZoom(benchmark::State& state) {
     SKIP_UNLESS(session.framesUntil(zoomEnded, 100), "the zoom did not end");
     startGame();
     saveStateShot("PlayFrameStartZoom");
-    for (auto _ : state) {
-        if (zoomEnded()) {
-            state.PauseTiming();
-            startGame();
-            state.ResumeTiming();
-        }
-        session.frame();
-    }
+    timeFramesSetUpAgain(state, session, zoomEnded, startGame);
 }
 BENCHMARK(BM_PlayFrameStartZoom)->Apply(frameBenchmark);
 

@@ -234,7 +234,7 @@ def summary(values, scale=1.0, digits=1):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default="build-rel", help="the release build folder")
+    parser.add_argument("--build", default="build", help="the release build folder")
     parser.add_argument("--runs", type=int, default=5, help="runs of each program (default 5)")
     parser.add_argument("--frames", type=int, default=1200,
                         help="frames of each window run (default 1200: 20 s)")
@@ -267,9 +267,10 @@ def main():
         headless = dict(base, SDL_VIDEODRIVER="dummy")
         timeout = args.frames / 60 * 4 + 120
 
-        def game(env, *options):
+        def game(env, *options, watch_screen=False):
             fresh_run_folder(run_folder, assets)
-            return Run([harness, *options], env, run_folder, server, timeout=timeout)
+            return Run([harness, *options], env, run_folder, server, watch_screen=watch_screen,
+                       timeout=timeout)
 
         print(f"Window benchmark: {args.runs} runs of each, interleaved; Xvfb "
               f"{SCREEN[0]}x{SCREEN[1]}x24 on {server.display}; {os.cpu_count()} cores, "
@@ -300,9 +301,7 @@ def main():
         table = {}
         for label, _, first in configs:
             runs = results[label]
-            playing = [run.steady(first)[0] for run in runs]
-            fps = [run.steady(first)[1] for run in runs]
-            per_frame = [run.steady(first)[2] for run in runs]
+            playing, fps, per_frame = zip(*(run.steady(first) for run in runs))
             whole = [run.cpu / run.wall() for run in runs]
             server_share = [run.server_cpu / run.wall() for run in runs]
             peak = [run.peak_kib / 1024 for run in runs]
@@ -333,14 +332,10 @@ def main():
         for _ in range(args.runs):
             starts["headless"].append(game(headless, "--frames", "1"))
             starts["headless --play"].append(game(headless, "--play", "--frames", "1"))
-            fresh_run_folder(run_folder, assets)
-            starts["window"].append(Run([harness, "--frames", "1"], window, run_folder, server,
-                                        watch_screen=True, timeout=timeout))
+            starts["window"].append(game(window, "--frames", "1", watch_screen=True))
             starts["window --play"].append(game(window, "--play", "--frames", "1"))
-            fresh_run_folder(run_folder, assets)
-            starts["software"].append(Run([harness, "--frames", "1"], dict(window, **SOFTWARE_ENV),
-                                          run_folder, server, watch_screen=True,
-                                          timeout=timeout))
+            starts["software"].append(game(dict(window, **SOFTWARE_ENV), "--frames", "1",
+                                           watch_screen=True))
 
         def ms(kind, mark):
             return summary([run.ms_to(mark) for run in starts[kind]])

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "AutoPlayer.h"
+#include "FixedGameStart.h"
 #include "TitleKeys.h"
 #include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
@@ -234,14 +235,9 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    // The kit's clock and date stand still unless the game waits, so runs repeat.
-    setTestClock(1);
-    setTestDateTime(options.date);
-    // From the start on, no key of the real keyboard counts.
-    KeyboardState noKeys{};
-    setTestKeyboardState(noKeys.data());
-
-    if (!initApplication()) {
+    // Ends the game when main returns.
+    const FixedGameStart start(options.date);
+    if (!start.started()) {
         std::fprintf(stderr, "GameHarness: the game did not start\n");
         return 1;
     }
@@ -301,6 +297,5 @@ int main(int argc, char** argv) {
     }
     printBenchMark("end", frame);
     printSummary(frame);
-    teardownApplication();
     return exitCode;
 }

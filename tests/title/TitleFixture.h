@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"
+#include "harness/FixedGameStart.h"
 #include "kit/Graphics.h"
 #include "kit/Input.h"
 #include "kit/Sound.h"
@@ -43,23 +45,16 @@ protected:
         std::filesystem::create_directory_symlink(runData_, "data/data0");
     }
 
+    // The keys pressed before it are down from the game's first frame on.
     void start() {
-        setTestClock(1);
-        setTestDateTime({2026, 12, 14, 10, 0, 0});
-        setTestKeyboardState(keys_.data());
-        ASSERT_TRUE(initApplication());
+        start_.emplace(FixedGameStart::defaultDate, keys_);
+        ASSERT_TRUE(start_->started());
         // Effects stay playing until pulled, so a test sees every one that started.
         holdAudioDevice(true);
         title = mainState->titleScreen;
-        started_ = true;
     }
 
-    void TearDown() override {
-        if (started_) teardownApplication();
-        clearTestInput();
-        clearTestClock();
-        clearTestDateTime();
-    }
+    void TearDown() override { start_.reset(); }
 
     // One pass of the frame loop; false when the loop would end.
     bool pass() { return loop_.runPass() && mainState->running; }
@@ -130,5 +125,5 @@ private:
     std::filesystem::path runData_;
     std::array<uint8_t, 256> keys_{};
     FrameLoop loop_;
-    bool started_ = false;
+    std::optional<FixedGameStart> start_;
 };
