@@ -254,27 +254,15 @@ int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
 
 // GetDrawScreenGraph from the kit's own back surface: its pixels written into the image, opaque.
 int copyBackSurface(const SDL_Rect& source, const ImageEntry& image, const SDL_Rect& target) {
-    const SDL_Surface& surface = *graphics().backSurface;
-    SDL_RenderFlush(renderer());
-    const Uint32* from = backSurfacePixel(source.x, source.y);
-    int pitch = surface.pitch;
-    std::vector<uint32_t> converted;
-    Uint32 format = SDL_PIXELFORMAT_RGB888;
-    SDL_QueryTexture(image.texture.get(), &format, nullptr, nullptr, nullptr);
-    if (format != surface.format->format) {
-        converted.resize(static_cast<size_t>(source.w) * source.h);
-        if (SDL_ConvertPixels(source.w, source.h, surface.format->format, from, pitch, format,
-                              converted.data(), source.w * 4) != 0)
-            return -1;
-        from = converted.data();
-        pitch = source.w * 4;
-    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(source.w) * source.h);
+    if (!readBackBufferRect(source, pixels.data())) return -1;
+    const int pitch = source.w * 4;
     if (image.keptPixels) {
         for (int row = 0; row < target.h; ++row)
             std::memcpy(keptPixelAt(*image.keptPixels, target.x, target.y + row),
-                        pixelAt(from, pitch, 0, row), static_cast<size_t>(target.w) * 4);
+                        pixelAt(pixels.data(), pitch, 0, row), static_cast<size_t>(target.w) * 4);
     }
-    return SDL_UpdateTexture(image.texture.get(), &target, from, pitch) == 0 ? 0 : -1;
+    return SDL_UpdateTexture(image.texture.get(), &target, pixels.data(), pitch) == 0 ? 0 : -1;
 }
 
 }  // namespace
