@@ -246,7 +246,7 @@ int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
         }
     }
     if (kitDrawsHere()) {
-        drawPointsOnSurface(points.data(), count, colour, graphics().state.blendMode == BlendAlpha);
+        drawPointsOnSurface(points.data(), count, colour);
         return 0;
     }
     return SDL_RenderDrawPoints(renderer(), points.data(), count) == 0 ? 0 : -1;
@@ -382,11 +382,10 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     if (width <= 0 || height <= 0) return 0;
     const SDL_Color c = prepareShapeColour(colour);
     const bool onSurface = kitDrawsHere();
-    const bool blended = graphics().state.blendMode == BlendAlpha;
     if (fill) {
         SDL_Rect rect{left, top, width, height};
         if (onSurface) {
-            fillRectsOnSurface(&rect, 1, c, blended);
+            fillRectsOnSurface(&rect, 1, c);
             return 0;
         }
         return SDL_RenderFillRect(renderer(), &rect) == 0 ? 0 : -1;
@@ -401,7 +400,7 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
         if (width > 1) strips[count++] = SDL_Rect{right - 1, top + 1, 1, height - 2};
     }
     if (onSurface) {
-        fillRectsOnSurface(strips, count, c, blended);
+        fillRectsOnSurface(strips, count, c);
         return 0;
     }
     return SDL_RenderFillRects(renderer(), strips, count) == 0 ? 0 : -1;

@@ -129,8 +129,8 @@ struct ShapeColour {
     unsigned alpha;
 };
 
-ShapeColour shapeColour(SDL_Color c, bool blended) {
-    const unsigned a = blended ? c.a : 255;
+ShapeColour shapeColour(SDL_Color c) {
+    const unsigned a = c.a;
     return ShapeColour{divide255(c.r * a) << 16 | divide255(c.g * a) << 8 | divide255(c.b * a), a};
 }
 
@@ -287,11 +287,11 @@ bool scaleAndBlendLinear(const ImageEntry& image, const SDL_Rect& destination,
     return true;
 }
 
-void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool blended) {
+void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour) {
     ++graphics().ownDraws;
     SDL_RenderFlush(graphics().renderer);
     const SDL_Rect area = drawableArea();
-    const ShapeColour c = shapeColour(colour, blended);
+    const ShapeColour c = shapeColour(colour);
     for (int i = 0; i < count; ++i) {
         SDL_Rect visible;
         if (!SDL_IntersectRect(&rects[i], &area, &visible)) continue;
@@ -306,11 +306,11 @@ void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool
     }
 }
 
-void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour, bool blended) {
+void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour) {
     ++graphics().ownDraws;
     SDL_RenderFlush(graphics().renderer);
     const SDL_Rect area = drawableArea();
-    const ShapeColour c = shapeColour(colour, blended);
+    const ShapeColour c = shapeColour(colour);
     for (int i = 0; i < count; ++i) {
         if (!SDL_PointInRect(&points[i], &area)) continue;
         Uint32& pixel = *backSurfacePixel(points[i].x, points[i].y);
