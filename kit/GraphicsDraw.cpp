@@ -30,12 +30,11 @@ Modulation drawModulation() {
 // Whether an image draw blends (the image's own transparency, or BlendAlpha's opacity).
 bool drawBlends(int transparent) { return transparent || graphics().state.blendMode == BlendAlpha; }
 
-// Sets the texture's modulation, blending and filter from the drawing state; null when the draw
-// leaves every pixel as it is (no opacity).
-SDL_Texture* prepareTexture(const ImageEntry& image, int transparent) {
+// Sets the texture's modulation (the draw's, from drawModulation), blending and filter from the
+// drawing state.
+SDL_Texture* prepareTexture(const ImageEntry& image, int transparent,
+                            const Modulation& modulation) {
     const DrawingState& state = graphics().state;
-    const Modulation modulation = drawModulation();
-    if (modulation.alpha == 0) return nullptr;
     const bool blended = drawBlends(transparent);
     SDL_Texture* texture = image.texture.get();
     SDL_SetTextureColorMod(texture, modulation.red, modulation.green, modulation.blue);
@@ -64,7 +63,7 @@ int drawUnscaled(const ImageEntry& image, UnscaledRequest request, int transpare
     if (!request.mirror && !modulation.none() &&
         blitModulated(image, part, at.x, at.y, modulation, drawBlends(transparent)))
         return 0;
-    SDL_Texture* texture = prepareTexture(image, transparent);
+    SDL_Texture* texture = prepareTexture(image, transparent, modulation);
     const SDL_Rect destination{at.x, at.y, part.w, part.h};
     int result = request.mirror ? SDL_RenderCopyEx(renderer(), texture, &part, &destination, 0.0,
                                                    nullptr, SDL_FLIP_HORIZONTAL)
@@ -302,8 +301,7 @@ int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int tr
     if (flip == 0 && graphics().state.scaleFilter == 1 &&
         scaleAndBlendLinear(*entry, destination, modulation, drawBlends(transparent)))
         return 0;
-    SDL_Texture* texture = prepareTexture(*entry, transparent);
-    if (texture == nullptr) return 0;
+    SDL_Texture* texture = prepareTexture(*entry, transparent, modulation);
     return copyStretched(texture, entry->rect, destination, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -312,6 +310,8 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
     const ImageEntry* entry = findImage(image);
     if (entry == nullptr) return -1;
     if (!drawingPossible() || !(scale > 0.0) || !std::isfinite(angle)) return 0;
+    const Modulation modulation = drawModulation();
+    if (modulation.alpha == 0) return 0;
     // Nothing lands when the circle the image turns in lies wholly outside the drawable area;
     // SDL's software renderer must not see such a draw, whose far corners overrun its sums.
     const double radius = 0.5 * scale * std::hypot(entry->rect.w, entry->rect.h);
@@ -323,8 +323,7 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
     float height = static_cast<float>(entry->rect.h * scale);
     SDL_FRect destination{x - width / 2.0f, y - height / 2.0f, width, height};
     constexpr double degreesPerRadian = 180.0 / 3.141592653589793;
-    SDL_Texture* texture = prepareTexture(*entry, transparent);
-    if (texture == nullptr) return 0;
+    SDL_Texture* texture = prepareTexture(*entry, transparent, modulation);
     int result =
         SDL_RenderCopyExF(renderer(), texture, &entry->rect, &destination, angle * degreesPerRadian,
                           nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);

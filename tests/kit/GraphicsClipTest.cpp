@@ -400,6 +400,9 @@ TEST_P(GraphicsClipTest, CornersAtTheEndsOfTheIntRange) {
         // Scaled draws too large for an int refuse, and draw nothing.
         EXPECT_EQ(drawImageStretched(INT_MIN, 0, INT_MAX, 100, solid, 0), -1);
         EXPECT_EQ(drawImageStretched(0, INT_MAX, 100, INT_MIN, solid, 0), -1);
+        // Also where they would leave every pixel as it is.
+        setBlending(BlendAlpha, 0);
+        EXPECT_EQ(drawImageStretched(INT_MIN, 0, INT_MAX, 100, solid, 0), -1);
         resetState();
         drawImage(0, 0, capture, 0);
         wrongPixels(screen(),
