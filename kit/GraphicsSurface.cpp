@@ -134,6 +134,13 @@ ShapeColour shapeColour(SDL_Color c) {
     return ShapeColour{divide255(c.r * a) << 16 | divide255(c.g * a) << 8 | divide255(c.b * a), a};
 }
 
+// Counts a shape draw as the kit's own and lands the draws queued before it; the drawable area.
+SDL_Rect startShapeDraw() {
+    ++graphics().ownDraws;
+    SDL_RenderFlush(graphics().renderer);
+    return drawableArea();
+}
+
 // One axis of a linear scaling, in 16.16 fixed point: the source position of destination pixel i
 // is start + i * step; the first `leadingPad` pixels take the first source pixel, the last
 // `trailingPad` the last one. Rounded as SDL's linear scaler rounds.
@@ -288,9 +295,7 @@ bool scaleAndBlendLinear(const ImageEntry& image, const SDL_Rect& destination,
 }
 
 void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour) {
-    ++graphics().ownDraws;
-    SDL_RenderFlush(graphics().renderer);
-    const SDL_Rect area = drawableArea();
+    const SDL_Rect area = startShapeDraw();
     const ShapeColour c = shapeColour(colour);
     for (int i = 0; i < count; ++i) {
         SDL_Rect visible;
@@ -307,9 +312,7 @@ void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour) {
 }
 
 void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour) {
-    ++graphics().ownDraws;
-    SDL_RenderFlush(graphics().renderer);
-    const SDL_Rect area = drawableArea();
+    const SDL_Rect area = startShapeDraw();
     const ShapeColour c = shapeColour(colour);
     for (int i = 0; i < count; ++i) {
         if (!SDL_PointInRect(&points[i], &area)) continue;
