@@ -91,14 +91,21 @@ void ignoreFileSizeSignal() {
 
 }  // namespace
 
+int openRegularFileDescriptor(const char* path, struct stat* info) {
+    if (path == nullptr) return -1;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat own;
+    struct stat& status = info != nullptr ? *info : own;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return fd;
+    ::close(fd);
+    return -1;
+}
+
 std::FILE* openRegularFile(const char* path) {
-    if (path == nullptr) return nullptr;
-    // Non-blocking, so that a pipe in the file's place cannot hold the program up.
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openRegularFileDescriptor(path);
     if (fd < 0) return nullptr;
-    struct stat info;
-    std::FILE* stream = nullptr;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) stream = ::fdopen(fd, "rb");
+    std::FILE* stream = ::fdopen(fd, "rb");
     if (stream == nullptr) ::close(fd);
     return stream;
 }
@@ -172,13 +179,9 @@ bool createFolder(const char* path) {
 bool copyToNewFile(const char* from, const char* to) {
     if (from == nullptr || to == nullptr || nameTaken(to)) return false;
     ignoreFileSizeSignal();
-    int source = ::open(from, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (source < 0) return false;
     struct stat info;
-    if (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(source);
-        return false;
-    }
+    int source = openRegularFileDescriptor(from, &info);
+    if (source < 0) return false;
     std::string pattern = std::string(to) + temporaryFileMarker + "XXXXXX";
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
