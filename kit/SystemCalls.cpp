@@ -89,6 +89,26 @@ void ignoreFileSizeSignal() {
     });
 }
 
+// Writes a new file beside `target` under a temporary name (the target's, the marker and six more
+// characters): `fill` writes its content, which is flushed to disk and given `mode`, and then
+// `name` gives it its own name, true when it did. The temporary name goes however it ends, and
+// the folder of a file that got its name is flushed too.
+template <typename Fill, typename Name>
+bool writeBeside(const std::string& target, mode_t mode, Fill&& fill, Name&& name) {
+    std::string temporary = target + temporaryFileMarker + "XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    bool ok = fill(fd) && ::fsync(fd) == 0;
+    // mkstemp creates 0600.
+    ::fchmod(fd, mode);
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && name(temporary);
+    // After a rename the temporary name is gone already; after a link it goes here.
+    ::unlink(temporary.c_str());
+    if (ok) syncFolder(folderOf(target));
+    return ok;
+}
+
 }  // namespace
 
 int openRegularFileDescriptor(const char* path, struct stat* info) {
@@ -126,25 +146,18 @@ bool writeFileAtomically(const char* path, const void* data, size_t size) {
         if (probe < 0) return false;
         ::close(probe);
     }
-    std::string pattern = target + temporaryFileMarker + "XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
-    // mkstemp creates 0600: the new file takes the old one's permissions, or those of a new file.
+    // The new file takes the old one's permissions, or those of a new file.
     mode_t mode = old.st_mode & 07777;
     if (!exists) {
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(fd, mode);
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(pattern.c_str(), target.c_str()) == 0) {
-        syncFolder(folderOf(target));
-        return true;
-    }
-    ::unlink(pattern.c_str());
-    return false;
+    return writeBeside(
+        target, mode, [&](int fd) { return writeAll(fd, data, size); },
+        [&](const std::string& temporary) {
+            return ::rename(temporary.c_str(), target.c_str()) == 0;
+        });
 }
 
 namespace {
@@ -180,21 +193,11 @@ bool copyToNewFile(const char* from, const char* to) {
     if (from == nullptr || to == nullptr || nameTaken(to)) return false;
     ignoreFileSizeSignal();
     struct stat info;
-    int source = openRegularFileDescriptor(from, &info);
+    const int source = openRegularFileDescriptor(from, &info);
     if (source < 0) return false;
-    std::string pattern = std::string(to) + temporaryFileMarker + "XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        ::close(source);
-        return false;
-    }
-    bool ok = copyAll(source, fd) && ::fsync(fd) == 0;
+    const bool ok = writeBeside(
+        to, info.st_mode & 07777, [&](int fd) { return copyAll(source, fd); },
+        [&](const std::string& temporary) { return nameWithoutReplacing(temporary, to); });
     ::close(source);
-    ::fchmod(fd, info.st_mode & 07777);
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && nameWithoutReplacing(pattern, to);
-    // After a link the temporary name goes; after a rename it is gone already.
-    ::unlink(pattern.c_str());
-    if (ok) syncFolder(folderOf(to));
     return ok;
 }
