@@ -30,12 +30,11 @@ Modulation drawModulation() {
 // Whether an image draw blends (the image's own transparency, or BlendAlpha's opacity).
 bool drawBlends(int transparent) { return transparent || graphics().state.blendMode == BlendAlpha; }
 
-// Sets the texture's modulation, blending and filter from the drawing state; null when the draw
-// leaves every pixel as it is (no opacity).
-SDL_Texture* prepareTexture(const ImageEntry& image, int transparent) {
+// Sets the texture's modulation (the draw's, from drawModulation), blending and filter from the
+// drawing state.
+SDL_Texture* prepareTexture(const ImageEntry& image, int transparent,
+                            const Modulation& modulation) {
     const DrawingState& state = graphics().state;
-    const Modulation modulation = drawModulation();
-    if (modulation.alpha == 0) return nullptr;
     const bool blended = drawBlends(transparent);
     SDL_Texture* texture = image.texture.get();
     SDL_SetTextureColorMod(texture, modulation.red, modulation.green, modulation.blue);
@@ -64,7 +63,7 @@ int drawUnscaled(const ImageEntry& image, UnscaledRequest request, int transpare
     if (!request.mirror && !modulation.none() &&
         blitModulated(image, part, at.x, at.y, modulation, drawBlends(transparent)))
         return 0;
-    SDL_Texture* texture = prepareTexture(image, transparent);
+    SDL_Texture* texture = prepareTexture(image, transparent, modulation);
     const SDL_Rect destination{at.x, at.y, part.w, part.h};
     int result = request.mirror ? SDL_RenderCopyEx(renderer(), texture, &part, &destination, 0.0,
                                                    nullptr, SDL_FLIP_HORIZONTAL)
@@ -246,7 +245,7 @@ int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
         }
     }
     if (kitDrawsHere()) {
-        drawPointsOnSurface(points.data(), count, colour, graphics().state.blendMode == BlendAlpha);
+        drawPointsOnSurface(points.data(), count, colour);
         return 0;
     }
     return SDL_RenderDrawPoints(renderer(), points.data(), count) == 0 ? 0 : -1;
@@ -254,27 +253,15 @@ int drawLinePoints(int x1, int y1, int x2, int y2, SDL_Color colour) {
 
 // GetDrawScreenGraph from the kit's own back surface: its pixels written into the image, opaque.
 int copyBackSurface(const SDL_Rect& source, const ImageEntry& image, const SDL_Rect& target) {
-    const SDL_Surface& surface = *graphics().backSurface;
-    SDL_RenderFlush(renderer());
-    const Uint32* from = backSurfacePixel(source.x, source.y);
-    int pitch = surface.pitch;
-    std::vector<uint32_t> converted;
-    Uint32 format = SDL_PIXELFORMAT_RGB888;
-    SDL_QueryTexture(image.texture.get(), &format, nullptr, nullptr, nullptr);
-    if (format != surface.format->format) {
-        converted.resize(static_cast<size_t>(source.w) * source.h);
-        if (SDL_ConvertPixels(source.w, source.h, surface.format->format, from, pitch, format,
-                              converted.data(), source.w * 4) != 0)
-            return -1;
-        from = converted.data();
-        pitch = source.w * 4;
-    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(source.w) * source.h);
+    if (!readBackBufferRect(source, pixels.data())) return -1;
+    const int pitch = source.w * 4;
     if (image.keptPixels) {
         for (int row = 0; row < target.h; ++row)
             std::memcpy(keptPixelAt(*image.keptPixels, target.x, target.y + row),
-                        pixelAt(from, pitch, 0, row), static_cast<size_t>(target.w) * 4);
+                        pixelAt(pixels.data(), pitch, 0, row), static_cast<size_t>(target.w) * 4);
     }
-    return SDL_UpdateTexture(image.texture.get(), &target, from, pitch) == 0 ? 0 : -1;
+    return SDL_UpdateTexture(image.texture.get(), &target, pixels.data(), pitch) == 0 ? 0 : -1;
 }
 
 }  // namespace
@@ -314,8 +301,7 @@ int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int tr
     if (flip == 0 && graphics().state.scaleFilter == 1 &&
         scaleAndBlendLinear(*entry, destination, modulation, drawBlends(transparent)))
         return 0;
-    SDL_Texture* texture = prepareTexture(*entry, transparent);
-    if (texture == nullptr) return 0;
+    SDL_Texture* texture = prepareTexture(*entry, transparent, modulation);
     return copyStretched(texture, entry->rect, destination, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -324,6 +310,8 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
     const ImageEntry* entry = findImage(image);
     if (entry == nullptr) return -1;
     if (!drawingPossible() || !(scale > 0.0) || !std::isfinite(angle)) return 0;
+    const Modulation modulation = drawModulation();
+    if (modulation.alpha == 0) return 0;
     // Nothing lands when the circle the image turns in lies wholly outside the drawable area;
     // SDL's software renderer must not see such a draw, whose far corners overrun its sums.
     const double radius = 0.5 * scale * std::hypot(entry->rect.w, entry->rect.h);
@@ -335,8 +323,7 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
     float height = static_cast<float>(entry->rect.h * scale);
     SDL_FRect destination{x - width / 2.0f, y - height / 2.0f, width, height};
     constexpr double degreesPerRadian = 180.0 / 3.141592653589793;
-    SDL_Texture* texture = prepareTexture(*entry, transparent);
-    if (texture == nullptr) return 0;
+    SDL_Texture* texture = prepareTexture(*entry, transparent, modulation);
     int result =
         SDL_RenderCopyExF(renderer(), texture, &entry->rect, &destination, angle * degreesPerRadian,
                           nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -394,11 +381,10 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     if (width <= 0 || height <= 0) return 0;
     const SDL_Color c = prepareShapeColour(colour);
     const bool onSurface = kitDrawsHere();
-    const bool blended = graphics().state.blendMode == BlendAlpha;
     if (fill) {
         SDL_Rect rect{left, top, width, height};
         if (onSurface) {
-            fillRectsOnSurface(&rect, 1, c, blended);
+            fillRectsOnSurface(&rect, 1, c);
             return 0;
         }
         return SDL_RenderFillRect(renderer(), &rect) == 0 ? 0 : -1;
@@ -413,7 +399,7 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
         if (width > 1) strips[count++] = SDL_Rect{right - 1, top + 1, 1, height - 2};
     }
     if (onSurface) {
-        fillRectsOnSurface(strips, count, c, blended);
+        fillRectsOnSurface(strips, count, c);
         return 0;
     }
     return SDL_RenderFillRects(renderer(), strips, count) == 0 ? 0 : -1;

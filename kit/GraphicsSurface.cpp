@@ -129,9 +129,16 @@ struct ShapeColour {
     unsigned alpha;
 };
 
-ShapeColour shapeColour(SDL_Color c, bool blended) {
-    const unsigned a = blended ? c.a : 255;
+ShapeColour shapeColour(SDL_Color c) {
+    const unsigned a = c.a;
     return ShapeColour{divide255(c.r * a) << 16 | divide255(c.g * a) << 8 | divide255(c.b * a), a};
+}
+
+// Counts a shape draw as the kit's own and lands the draws queued before it; the drawable area.
+SDL_Rect startShapeDraw() {
+    ++graphics().ownDraws;
+    SDL_RenderFlush(graphics().renderer);
+    return drawableArea();
 }
 
 // One axis of a linear scaling, in 16.16 fixed point: the source position of destination pixel i
@@ -287,11 +294,9 @@ bool scaleAndBlendLinear(const ImageEntry& image, const SDL_Rect& destination,
     return true;
 }
 
-void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool blended) {
-    ++graphics().ownDraws;
-    SDL_RenderFlush(graphics().renderer);
-    const SDL_Rect area = drawableArea();
-    const ShapeColour c = shapeColour(colour, blended);
+void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour) {
+    const SDL_Rect area = startShapeDraw();
+    const ShapeColour c = shapeColour(colour);
     for (int i = 0; i < count; ++i) {
         SDL_Rect visible;
         if (!SDL_IntersectRect(&rects[i], &area, &visible)) continue;
@@ -306,11 +311,9 @@ void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool
     }
 }
 
-void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour, bool blended) {
-    ++graphics().ownDraws;
-    SDL_RenderFlush(graphics().renderer);
-    const SDL_Rect area = drawableArea();
-    const ShapeColour c = shapeColour(colour, blended);
+void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour) {
+    const SDL_Rect area = startShapeDraw();
+    const ShapeColour c = shapeColour(colour);
     for (int i = 0; i < count; ++i) {
         if (!SDL_PointInRect(&points[i], &area)) continue;
         Uint32& pixel = *backSurfacePixel(points[i].x, points[i].y);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/SystemCalls.h"
 #include "kit/testing/FileAccessTesting.h"
 
 namespace {
@@ -115,14 +116,11 @@ void holdFileAccessThreads(bool held) {
 StreamHandle openPlainFile(const char* path, int useCache, int reserved, int async) {
     (void)useCache;  // the operating system's page cache does that work
     (void)reserved;
-    if (path == nullptr) return 0;
-    // Opened without blocking: a named pipe (or a device) in a file's place would otherwise hold
-    // the program up for good, in an open that no signal ends. Only regular files are streams.
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A named pipe (or a device) in a file's place would hold the program up for good, in an
+    // open that no signal ends. Only regular files are streams, and their reads may block.
+    const int fd = openRegularFileDescriptor(path);
     if (fd < 0) return 0;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return 0;
     }

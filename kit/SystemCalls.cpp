@@ -89,16 +89,43 @@ void ignoreFileSizeSignal() {
     });
 }
 
+// Writes a new file beside `target` under a temporary name (the target's, the marker and six more
+// characters): `fill` writes its content, which is flushed to disk and given `mode`, and then
+// `name` gives it its own name, true when it did. The temporary name goes however it ends, and
+// the folder of a file that got its name is flushed too.
+template <typename Fill, typename Name>
+bool writeBeside(const std::string& target, mode_t mode, Fill&& fill, Name&& name) {
+    std::string temporary = target + temporaryFileMarker + "XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    bool ok = fill(fd) && ::fsync(fd) == 0;
+    // mkstemp creates 0600.
+    ::fchmod(fd, mode);
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && name(temporary);
+    // After a rename the temporary name is gone already; after a link it goes here.
+    ::unlink(temporary.c_str());
+    if (ok) syncFolder(folderOf(target));
+    return ok;
+}
+
 }  // namespace
 
+int openRegularFileDescriptor(const char* path, struct stat* info) {
+    if (path == nullptr) return -1;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat own;
+    struct stat& status = info != nullptr ? *info : own;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return fd;
+    ::close(fd);
+    return -1;
+}
+
 std::FILE* openRegularFile(const char* path) {
-    if (path == nullptr) return nullptr;
-    // Non-blocking, so that a pipe in the file's place cannot hold the program up.
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openRegularFileDescriptor(path);
     if (fd < 0) return nullptr;
-    struct stat info;
-    std::FILE* stream = nullptr;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) stream = ::fdopen(fd, "rb");
+    std::FILE* stream = ::fdopen(fd, "rb");
     if (stream == nullptr) ::close(fd);
     return stream;
 }
@@ -119,25 +146,18 @@ bool writeFileAtomically(const char* path, const void* data, size_t size) {
         if (probe < 0) return false;
         ::close(probe);
     }
-    std::string pattern = target + temporaryFileMarker + "XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
-    // mkstemp creates 0600: the new file takes the old one's permissions, or those of a new file.
+    // The new file takes the old one's permissions, or those of a new file.
     mode_t mode = old.st_mode & 07777;
     if (!exists) {
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(fd, mode);
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(pattern.c_str(), target.c_str()) == 0) {
-        syncFolder(folderOf(target));
-        return true;
-    }
-    ::unlink(pattern.c_str());
-    return false;
+    return writeBeside(
+        target, mode, [&](int fd) { return writeAll(fd, data, size); },
+        [&](const std::string& temporary) {
+            return ::rename(temporary.c_str(), target.c_str()) == 0;
+        });
 }
 
 namespace {
@@ -172,26 +192,12 @@ bool createFolder(const char* path) {
 bool copyToNewFile(const char* from, const char* to) {
     if (from == nullptr || to == nullptr || nameTaken(to)) return false;
     ignoreFileSizeSignal();
-    int source = ::open(from, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (source < 0) return false;
     struct stat info;
-    if (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(source);
-        return false;
-    }
-    std::string pattern = std::string(to) + temporaryFileMarker + "XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        ::close(source);
-        return false;
-    }
-    bool ok = copyAll(source, fd) && ::fsync(fd) == 0;
+    const int source = openRegularFileDescriptor(from, &info);
+    if (source < 0) return false;
+    const bool ok = writeBeside(
+        to, info.st_mode & 07777, [&](int fd) { return copyAll(source, fd); },
+        [&](const std::string& temporary) { return nameWithoutReplacing(temporary, to); });
     ::close(source);
-    ::fchmod(fd, info.st_mode & 07777);
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && nameWithoutReplacing(pattern, to);
-    // After a link the temporary name goes; after a rename it is gone already.
-    ::unlink(pattern.c_str());
-    if (ok) syncFolder(folderOf(to));
     return ok;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // POSIX equivalents of the operating-system calls that the programs' own code makes.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +29,10 @@ uint32_t readSystemMilliseconds();
 // Opens a file for binary reading; null when it is missing or unreadable, or is no plain file
 // (a folder in its place).
 std::FILE* openRegularFile(const char* path);
+// Opens a file for reading without waiting, so that a named pipe or a device in its place
+// cannot hold the program up; the descriptor stays non-blocking. -1 when it is missing or
+// unreadable, or is no regular file. With `info`, the file's status goes there.
+int openRegularFileDescriptor(const char* path, struct stat* info = nullptr);
 // Writes `size` bytes as the whole new content of `path`: the bytes go to a
 // temporary file in the same folder, are flushed to disk and renamed over the
 // old file, so that a failure at any moment leaves either the old file or the

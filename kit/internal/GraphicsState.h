@@ -146,9 +146,9 @@ bool blitModulated(const ImageEntry& image, const SDL_Rect& part, int x, int y,
 // that lands is computed. False (nothing drawn) where it does not apply.
 bool scaleAndBlendLinear(const ImageEntry& image, const SDL_Rect& destination,
                          Modulation modulation, bool blended);
-// Rectangles and points of one colour: with `blended`, of the colour's opacity; else opaque.
-void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour, bool blended);
-void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour, bool blended);
+// Rectangles and points of one colour, of the colour's opacity (255: opaque).
+void fillRectsOnSurface(const SDL_Rect* rects, int count, SDL_Color colour);
+void drawPointsOnSurface(const SDL_Point* points, int count, SDL_Color colour);
 // Whether textures made for reading (streaming textures) give back their pixels when locked.
 bool texturesReadBack(SDL_Renderer* renderer);
 

@@ -78,36 +78,12 @@ protected:
         ASSERT_GE(solid, 0);
     }
 
-    static void resetState() {
-        setBlending(BlendNone, 0);
-        setBrightness(255, 255, 255);
-        setScaleFilter(0);
-        setClipRect(0, 0, screenWidth, screenHeight);
-    }
-
     static std::vector<uint32_t> screen() {
         std::vector<uint32_t> pixels;
         int width = 0, height = 0;
         readBackBuffer(pixels, width, height);
         for (uint32_t& p : pixels) p &= 0xFFFFFF;
         return pixels;
-    }
-
-    // Counts the pixels that differ from `expected(x, y)`; reports the first.
-    static int wrongPixels(const std::vector<uint32_t>& pixels,
-                           const std::function<uint32_t(int, int)>& expected) {
-        int wrong = 0;
-        for (int y = 0; y < screenHeight; ++y) {
-            for (int x = 0; x < screenWidth; ++x) {
-                const uint32_t want = expected(x, y);
-                const uint32_t got = pixels[static_cast<size_t>(y) * screenWidth + x];
-                if (got == want) continue;
-                if (wrong++ == 0)
-                    ADD_FAILURE() << "first at (" << x << ", " << y << "): 0x" << std::hex << got
-                                  << " instead of 0x" << want;
-            }
-        }
-        return wrong;
     }
 
     ImageHandle pattern = -1, solid = -1;
@@ -119,6 +95,20 @@ struct Clip {
 };
 const Clip clips[] = {{"whole screen", 0, 0, screenWidth, screenHeight},
                       {"inner clip", 8, 6, 632, 474}};
+
+// `colour` where the clip and the rectangle of the corners (in either order) meet, the background
+// elsewhere.
+std::function<uint32_t(int, int)> coveredInClip(const Clip& clip, const Corners& c,
+                                                uint32_t colour) {
+    const int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
+    const int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
+    return [=](int x, int y) {
+        return inside(x, y, clip.x1, clip.y1, clip.x2, clip.y2) &&
+                       inside(x, y, left, top, right, bottom)
+                   ? colour
+                   : background;
+    };
+}
 
 TEST_P(GraphicsClipTest, UnscaledImageDrawsTakeOnlyWhatLiesInSourceTargetAndClip) {
     // Source and destination as the case gives them, and the destination moved away from the
@@ -144,7 +134,7 @@ TEST_P(GraphicsClipTest, UnscaledImageDrawsTakeOnlyWhatLiesInSourceTargetAndClip
                         EXPECT_EQ(
                             drawImagePart(dx, dy, c.x1, c.y1, width, height, pattern, 0, mirror),
                             0);
-                        resetState();
+                        resetDrawingState();
                         wrongPixels(screen(), [&](int x, int y) {
                             if (!inside(x, y, clip.x1, clip.y1, clip.x2, clip.y2))
                                 return background;
@@ -198,7 +188,7 @@ TEST_P(GraphicsClipTest, WholeImageDrawsAtAnyPlace) {
             setClipRect(clip.x1, clip.y1, clip.x2, clip.y2);
             setBlending(BlendAlpha, 254);
             EXPECT_EQ(drawImage(c.x1, c.y1, small, 0), 0);
-            resetState();
+            resetDrawingState();
             const std::vector<uint32_t> drawn = screen();
             wrongPixels(drawn, [&](int x, int y) {
                 if (!inside(x, y, clip.x1, clip.y1, clip.x2, clip.y2) ||
@@ -240,16 +230,9 @@ TEST_P(GraphicsClipTest, ScaledDrawsCoverExactlyTheirCornersInsideTheClip) {
                         setScaleFilter(filter);
                         setBrightness(brightness, brightness, brightness);
                         EXPECT_EQ(drawImageStretched(c.x1, c.y1, c.x2, c.y2, source.image, 0), 0);
-                        resetState();
+                        resetDrawingState();
                         const uint32_t colour = brightness < 255 ? dimmed(marker) : marker;
-                        const int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
-                        const int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
-                        wrongPixels(screen(), [&](int x, int y) {
-                            return inside(x, y, clip.x1, clip.y1, clip.x2, clip.y2) &&
-                                           inside(x, y, left, top, right, bottom)
-                                       ? colour
-                                       : background;
-                        });
+                        wrongPixels(screen(), coveredInClip(clip, c, colour));
                     }
                 }
             }
@@ -267,16 +250,9 @@ TEST_P(GraphicsClipTest, RectanglesCoverExactlyTheirCornersInsideTheClip) {
                 setClipRect(clip.x1, clip.y1, clip.x2, clip.y2);
                 setBlending(BlendAlpha, opacity);
                 EXPECT_EQ(drawRectangle(c.x1, c.y1, c.x2, c.y2, marker, 1), 0);
-                resetState();
-                const int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
-                const int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
-                const uint32_t colour = laidOver(marker, opacity, background);
-                wrongPixels(screen(), [&](int x, int y) {
-                    return inside(x, y, clip.x1, clip.y1, clip.x2, clip.y2) &&
-                                   inside(x, y, left, top, right, bottom)
-                               ? colour
-                               : background;
-                });
+                resetDrawingState();
+                wrongPixels(screen(),
+                            coveredInClip(clip, c, laidOver(marker, opacity, background)));
             }
         }
     }
@@ -297,7 +273,7 @@ TEST_P(GraphicsClipTest, OutlinesLinesAndTurnedImagesStayInsideTheClip) {
                                        std::abs(c.x2 - c.x1) / 64.0 + 0.5, 0.3, solid, 0, 0),
                       0);
         }
-        resetState();
+        resetDrawingState();
         const std::vector<uint32_t> drawn = screen();
         wrongPixels(drawn, [&](int x, int y) {
             return inside(x, y, clip.x1, clip.y1, clip.x2, clip.y2)
@@ -320,7 +296,7 @@ TEST_P(GraphicsClipTest, CapturesCopyOnlyWhatLiesOnScreenAndInTheImage) {
             // The capture first holds the marker, then the pattern where the case reaches.
             fill(marker);
             ASSERT_EQ(GetDrawScreenGraph(0, 0, target.width, target.height, capture, 1), 0);
-            resetState();
+            resetDrawingState();
             drawImage(0, 0, pattern, 0);
             EXPECT_EQ(GetDrawScreenGraph(c.x1, c.y1, c.x2, c.y2, capture, 1), 0);
             const auto expected = [&](int x, int y) {
@@ -340,7 +316,7 @@ TEST_P(GraphicsClipTest, CapturesCopyOnlyWhatLiesOnScreenAndInTheImage) {
                     drawImageStretched(0, 0, target.width, target.height, capture, 0);
                 else
                     drawImage(0, 0, capture, 0);
-                resetState();
+                resetDrawingState();
                 wrongPixels(screen(), expected);
             }
         }
@@ -360,7 +336,7 @@ TEST_P(GraphicsClipTest, CornersAtTheEndsOfTheIntRange) {
         setClipRect(clip.x1, clip.y1, clip.x2, clip.y2);
         EXPECT_EQ(drawRectangle(INT_MAX, INT_MAX, INT_MIN, INT_MIN, marker, 0), 0);
         EXPECT_EQ(drawRectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX, marker, 1), 0);
-        resetState();
+        resetDrawingState();
         wrongPixels(screen(), [&](int x, int y) { return inClip(x, y) ? marker : background; });
         // Lines across the whole range: one row, one column, the diagonal, a thick row.
         fill(background);
@@ -369,7 +345,7 @@ TEST_P(GraphicsClipTest, CornersAtTheEndsOfTheIntRange) {
         EXPECT_EQ(drawLineSegment(200, INT_MAX, 200, INT_MIN, marker, 1), 0);
         EXPECT_EQ(drawLineSegment(INT_MIN, INT_MIN, INT_MAX, INT_MAX, marker, 1), 0);
         EXPECT_EQ(drawLineSegment(INT_MAX, 300, INT_MIN, 300, marker, 2), 0);
-        resetState();
+        resetDrawingState();
         const std::vector<uint32_t> lines = screen();
         wrongPixels(lines, [&](int x, int y) {
             const bool onLine =
@@ -400,7 +376,10 @@ TEST_P(GraphicsClipTest, CornersAtTheEndsOfTheIntRange) {
         // Scaled draws too large for an int refuse, and draw nothing.
         EXPECT_EQ(drawImageStretched(INT_MIN, 0, INT_MAX, 100, solid, 0), -1);
         EXPECT_EQ(drawImageStretched(0, INT_MAX, 100, INT_MIN, solid, 0), -1);
-        resetState();
+        // Also where they would leave every pixel as it is.
+        setBlending(BlendAlpha, 0);
+        EXPECT_EQ(drawImageStretched(INT_MIN, 0, INT_MAX, 100, solid, 0), -1);
+        resetDrawingState();
         drawImage(0, 0, capture, 0);
         wrongPixels(screen(),
                     [&](int x, int y) { return inside(x, y, 0, 0, 64, 48) ? 0u : background; });

@@ -25,10 +25,14 @@ TEST_P(GraphicsDrawTest, BlendingParameterIsClampedForImagesAndShapes) {
         drawImage(0, 0, image, 1);
         drawRectangle(20, 0, 28, 8, 0xFF0000, 1);
         drawLineSegment(40, 4, 50, 4, 0xFF0000, 1);
+        drawImageStretched(60, 0, 76, 8, image, 1);
+        drawImageRotated(84, 4, 1.0, 0.0, image, 1, 0);
         setBlending(BlendNone, 0);
         EXPECT_NEAR(red(pixel(4, 4)), c.expected, 2);
         EXPECT_NEAR(red(pixel(24, 4)), c.expected, 2);
         EXPECT_NEAR(red(pixel(45, 4)), c.expected, 2);
+        EXPECT_NEAR(red(pixel(68, 4)), c.expected, 2);
+        EXPECT_NEAR(red(pixel(84, 4)), c.expected, 2);
     }
 }
 

@@ -72,6 +72,33 @@ protected:
 
     static uint32_t pixel(int x, int y) { return readBackBufferPixel(x, y); }
 
+    // The drawing state a fresh kit starts with: no blending, full brightness, no filter, the
+    // whole screen drawable.
+    static void resetDrawingState() {
+        setBlending(BlendNone, 0);
+        setBrightness(255, 255, 255);
+        setScaleFilter(0);
+        setClipRect(0, 0, 640, 480);
+    }
+
+    // Counts the pixels of a screen's worth (0x..RRGGBB) whose colour differs from
+    // `expected(x, y)`; reports the first.
+    static int wrongPixels(const std::vector<uint32_t>& pixels,
+                           const std::function<uint32_t(int, int)>& expected) {
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const uint32_t want = expected(x, y) & 0xFFFFFF;
+                const uint32_t got = pixels[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF;
+                if (got == want) continue;
+                if (wrong++ == 0)
+                    ADD_FAILURE() << "first at (" << x << ", " << y << "): 0x" << std::hex << got
+                                  << " instead of 0x" << want;
+            }
+        }
+        return wrong;
+    }
+
     // The back buffer that SetUp has the kit make.
     TestBackBuffer backBuffer = TestBackBuffer::Chosen;
 };

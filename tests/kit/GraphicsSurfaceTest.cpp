@@ -39,15 +39,8 @@ protected:
         ASSERT_EQ(GetDrawScreenGraph(120, 70, 220, 150, smallCapture, 1), 0);
     }
 
-    static void resetState() {
-        setBlending(BlendNone, 0);
-        setBrightness(255, 255, 255);
-        setScaleFilter(0);
-        setClipRect(0, 0, 640, 480);
-    }
-
     void drawGround() const {
-        resetState();
+        resetDrawingState();
         drawImage(0, 0, ground, 0);
     }
 
@@ -64,7 +57,7 @@ protected:
         draws();
         const int ownDraws = readKitOwnDrawCount() - before;
         selectDrawTarget(BackBufferTarget);
-        resetState();
+        resetDrawingState();
         if (target != BackBufferTarget) drawImage(0, 0, target, 0);
         Drawn drawn{{}, ownDraws};
         int width = 0, height = 0;
@@ -176,13 +169,10 @@ TEST_F(GraphicsSurfaceTest, TheKitsOwnDrawsGiveSdlsPixels) {
         const std::vector<uint32_t>& ownDraws = own.pixels;
         const std::vector<uint32_t>& sdlDraws = sdl.pixels;
         ASSERT_EQ(ownDraws.size(), sdlDraws.size());
-        int differing = 0, first = -1;
-        for (size_t i = 0; i < ownDraws.size(); ++i) {
-            if ((ownDraws[i] & 0xFFFFFF) == (sdlDraws[i] & 0xFFFFFF)) continue;
-            if (first < 0) first = static_cast<int>(i);
-            ++differing;
-        }
-        EXPECT_EQ(differing, 0) << "first at (" << first % 640 << ", " << first / 640 << ")";
+        EXPECT_EQ(
+            wrongPixels(ownDraws,
+                        [&](int x, int y) { return sdlDraws[static_cast<size_t>(y) * 640 + x]; }),
+            0);
         // The draws changed the ground.
         drawGround();
         EXPECT_NE(ownDraws, drawnOn(BackBufferTarget, [] {}).pixels);

@@ -83,39 +83,39 @@ struct RemovedAtEnd {
     }
 };
 
-TEST(WindowXvfbTest, RealWindowDrawsPacesAndHoldsItsClass) {
+// The scenario on a real window under Xvfb, with the render driver asked for (none: SDL's
+// choice) and the renderer name that must draw (none: any).
+struct WindowRun {
+    const char* name;
+    const char* driver;
+    const char* renderer;
+};
+
+void expectWindowScenario(const WindowRun& run) {
     XvfbServer server;
     if (!server.start()) GTEST_SKIP() << "no Xvfb";
-    std::string title = "window test " + std::to_string(::getpid());
+    std::string title = std::string(run.name) + " test " + std::to_string(::getpid());
     std::string path =
-        ::testing::TempDir() + "kitgfx-window-" + std::to_string(::getpid()) + ".png";
+        ::testing::TempDir() + "kitgfx-" + run.name + "-" + std::to_string(::getpid()) + ".png";
     RemovedAtEnd removed{{path, windowClassLockPath(title)}};
     std::string failure = runOnDisplay(server, [&] {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        return runWindowScenario(title, path);
+        if (*run.driver != '\0') ::setenv("SDL_RENDER_DRIVER", run.driver, 1);
+        return runWindowScenario(title, path, run.renderer);
     });
     ASSERT_EQ(failure, "");
 
     expectScenarioPicture(path);
 }
 
+TEST(WindowXvfbTest, RealWindowDrawsPacesAndHoldsItsClass) {
+    expectWindowScenario(WindowRun{"window", "", ""});
+}
+
 // A renderer asked for by name (SDL's own hint) is taken: OpenGL draws the frames through a
 // render target of its own.
 TEST(WindowXvfbTest, AskedForOpenGlTheWindowDrawsWithIt) {
-    XvfbServer server;
-    if (!server.start()) GTEST_SKIP() << "no Xvfb";
-    std::string title = "opengl test " + std::to_string(::getpid());
-    std::string path =
-        ::testing::TempDir() + "kitgfx-opengl-" + std::to_string(::getpid()) + ".png";
-    RemovedAtEnd removed{{path, windowClassLockPath(title)}};
-    std::string failure = runOnDisplay(server, [&] {
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ::setenv("SDL_RENDER_DRIVER", "opengl", 1);
-        return runWindowScenario(title, path, "opengl");
-    });
-    ASSERT_EQ(failure, "");
-
-    expectScenarioPicture(path);
+    expectWindowScenario(WindowRun{"opengl", "opengl", "opengl"});
 }
 
 // Under Xvfb OpenGL can only draw on the processor (Mesa's llvmpipe): the kit draws with SDL's
@@ -124,6 +124,7 @@ TEST(WindowXvfbTest, WithoutAGraphicsCardTheSoftwareRendererDraws) {
     XvfbServer server;
     if (!server.start()) GTEST_SKIP() << "no Xvfb";
     std::string title = "renderer test " + std::to_string(::getpid());
+    RemovedAtEnd removed{{windowClassLockPath(title)}};
     std::string failure = runOnDisplay(server, [&]() -> std::string {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         ::unsetenv("SDL_RENDER_DRIVER");
