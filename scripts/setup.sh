@@ -25,6 +25,14 @@ case "${1:-}" in
   *) echo "usage: $0 [--dev]" >&2; exit 2 ;;
 esac
 
+# Elsewhere than on Debian and its kin there is no package database to ask: say what the build
+# needs and go on, so that a machine that has it all under other names still builds.
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  echo "No dpkg or apt-get here: not installing anything. The build needs these Debian" \
+    "packages or their equivalents: ${packages[*]}" >&2
+  exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
