@@ -462,7 +462,7 @@ TEST(RankingInsertTest, TheMasksOnDiskAreWrittenBack) {
             onDisk.buttonMaskX, onDisk.buttonMaskC, onDisk.buttonMaskB};
         const std::array<int32_t, 9> tool = {0x0707, 0x100, 0x200, 0x300, 0x400,
                                              0x500,  0x600, 0x700, 0x800};
-        const std::array<int32_t, 9> atStart = {0,    0x20, 0x40, 0x1000, 0x10,
+        const std::array<int32_t, 9> atStart = {0,    0x20,  0x40,  0x1000, 0x10,
                                                 0x80, 0x400, 0x800, 0x8000};
         EXPECT_EQ(written, c.toolMasks ? tool : atStart);
     }
