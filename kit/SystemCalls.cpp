@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "kit/internal/FileWriteCalls.h"
 
 bool deleteFile(const char* path) { return path != nullptr && ::unlink(path) == 0; }
 
@@ -50,10 +53,12 @@ uint32_t readSystemMilliseconds() {
 
 namespace {
 
+FileWriteCalls& calls() { return fileWriteCalls(); }
+
 bool writeAll(int fd, const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        ssize_t written = ::write(fd, bytes, size);
+        ssize_t written = calls().write(fd, bytes, size);
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -72,10 +77,10 @@ std::string folderOf(const std::string& path) {
 }
 
 void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    calls().sync(fd);
+    calls().close(fd);
 }
 
 // A write past the file-size limit must fail with an error that the caller sees, not end the
@@ -96,20 +101,62 @@ void ignoreFileSizeSignal() {
 template <typename Fill, typename Name>
 bool writeBeside(const std::string& target, mode_t mode, Fill&& fill, Name&& name) {
     std::string temporary = target + temporaryFileMarker + "XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    const int fd = calls().makeTemporary(temporary.data());
     if (fd < 0) return false;
-    bool ok = fill(fd) && ::fsync(fd) == 0;
+    // Flushed before it gets its name: a crash after the rename must find the new content.
+    bool ok = fill(fd) && calls().sync(fd) == 0;
     // mkstemp creates 0600.
-    ::fchmod(fd, mode);
-    ok = (::close(fd) == 0) && ok;
+    calls().changeMode(fd, mode);
+    ok = (calls().close(fd) == 0) && ok;
     ok = ok && name(temporary);
     // After a rename the temporary name is gone already; after a link it goes here.
-    ::unlink(temporary.c_str());
+    calls().unlink(temporary.c_str());
     if (ok) syncFolder(folderOf(target));
     return ok;
 }
 
+// Whether a new file may take the place of `target`, a name that is no link: a missing one, or a
+// regular file that could be written in place. A folder in its place, or a file the user made
+// read-only (even where root could write it anyway), stays as it is. `mode` gets the permissions
+// the new file takes: the old file's, or those of a new file.
+bool replaceableFile(const std::string& target, mode_t& mode) {
+    struct stat old;
+    if (::stat(target.c_str(), &old) != 0) {
+        if (errno != ENOENT) return false;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+        return true;
+    }
+    if (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    const int probe = calls().open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (probe < 0) return false;
+    calls().close(probe);
+    mode = old.st_mode & 07777;
+    return true;
+}
+
 }  // namespace
+
+FileWriteCalls& fileWriteCalls() {
+    static FileWriteCalls table = systemFileWriteCalls();
+    return table;
+}
+
+const FileWriteCalls& systemFileWriteCalls() {
+    static const FileWriteCalls table = {
+        [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+        [](char* pathTemplate) { return ::mkstemp(pathTemplate); },
+        [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
+        [](int fd) { return ::fsync(fd); },
+        [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+        [](int fd) { return ::close(fd); },
+        [](const char* from, const char* to) { return ::rename(from, to); },
+        [](const char* from, const char* to) { return ::link(from, to); },
+        [](const char* path) { return ::unlink(path); },
+    };
+    return table;
+}
 
 int openRegularFileDescriptor(const char* path, struct stat* info) {
     if (path == nullptr) return -1;
@@ -130,33 +177,40 @@ std::FILE* openRegularFile(const char* path) {
     return stream;
 }
 
+std::string linkChainEnd(const char* path) {
+    if (path == nullptr) return {};
+    // As many links as the system itself follows before it calls the chain a loop.
+    constexpr int maxLinks = 40;
+    std::string current(path);
+    for (int links = 0; links <= maxLinks; ++links) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size()) return {};
+        target.resize(static_cast<size_t>(length));
+        // A relative link counts from the folder that holds it.
+        current = target.front() == '/' ? target : folderOf(current) + "/" + target;
+    }
+    return {};
+}
+
+bool fileReplaceable(const char* path) {
+    const std::string target = linkChainEnd(path);
+    mode_t mode = 0;
+    return !target.empty() && replaceableFile(target, mode);
+}
+
 bool writeFileAtomically(const char* path, const void* data, size_t size) {
-    if (path == nullptr) return false;
     ignoreFileSizeSignal();
-    std::string target(path);
-    // The old file is replaced only where it could be written in place: a folder in its place, or
-    // a file the user made read-only (even where root could write it anyway), stays as it is.
-    struct stat old;
-    bool exists = ::stat(path, &old) == 0;
-    if (!exists && errno != ENOENT) return false;
-    if (exists) {
-        if (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return false;
-        int probe = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0) return false;
-        ::close(probe);
-    }
-    // The new file takes the old one's permissions, or those of a new file.
-    mode_t mode = old.st_mode & 07777;
-    if (!exists) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
+    // Through a link, the file at its end is replaced and the link stays.
+    const std::string target = linkChainEnd(path);
+    mode_t mode = 0;
+    if (target.empty() || !replaceableFile(target, mode)) return false;
     return writeBeside(
         target, mode, [&](int fd) { return writeAll(fd, data, size); },
         [&](const std::string& temporary) {
-            return ::rename(temporary.c_str(), target.c_str()) == 0;
+            return calls().rename(temporary.c_str(), target.c_str()) == 0;
         });
 }
 
@@ -175,7 +229,7 @@ bool copyAll(int from, int to) {
 
 // Gives the finished temporary file its name only where that name is free.
 bool nameWithoutReplacing(const std::string& temporary, const char* name) {
-    if (::link(temporary.c_str(), name) == 0) return true;
+    if (calls().link(temporary.c_str(), name) == 0) return true;
     if (errno == EEXIST) return false;
     // File systems without hard links may still rename without replacing.
     return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name, RENAME_NOREPLACE) == 0;

@@ -33,13 +33,22 @@ std::FILE* openRegularFile(const char* path);
 // cannot hold the program up; the descriptor stays non-blocking. -1 when it is missing or
 // unreadable, or is no regular file. With `info`, the file's status goes there.
 int openRegularFileDescriptor(const char* path, struct stat* info = nullptr);
+// Where a write of `path` lands: the path itself or, when it is a symbolic link, the end of its
+// chain of links (a relative link counts from the folder that holds it; a link to a name not made
+// yet ends at that name). Empty when the chain goes on too long (a loop) or cannot be read.
+std::string linkChainEnd(const char* path);
+// Whether writeFileAtomically could put a new file in place of `path` (at the end of its links):
+// true for a missing file, or a regular file that could be written in place. A folder in its
+// place, or a file the user made read-only (even where root could write it anyway), is not.
+bool fileReplaceable(const char* path);
 // Writes `size` bytes as the whole new content of `path`: the bytes go to a
 // temporary file in the same folder, are flushed to disk and renamed over the
 // old file, so that a failure at any moment leaves either the old file or the
-// new one. The new file keeps the old one's permissions. False, and nothing written, when the
-// old file cannot be opened for writing (read-only, or a folder in its place); false, and the
-// old file untouched, when any step fails (also a write cut by the file-size limit, whose
-// signal is ignored from the first call on).
+// new one. Through a symbolic link the file at the end of its links is replaced, from a
+// temporary file beside it, and the link stays. The new file keeps the old one's permissions.
+// False, and nothing written, when fileReplaceable says no; false, and the old file untouched,
+// when any step fails (also a write cut by the file-size limit, whose signal is ignored from the
+// first call on).
 bool writeFileAtomically(const char* path, const void* data, size_t size);
 // Copies the file `from` to the new name `to`, whole or not at all, through a temporary file
 // beside `to` that is flushed to disk first. Never replaces anything: false, and nothing

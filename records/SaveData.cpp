@@ -33,8 +33,8 @@ void forEachEntryValue(RankingEntry& entry, Visit&& visit) {
 
 // The header fields in their stored order, the masks in the order W, S, Z, A,
 // X, C, V, B, which is not the order of the object.
-template <typename Visit>
-void forEachHeaderValue(SaveData& data, Visit&& visit) {
+template <typename Data, typename Visit>
+void forEachHeaderValue(Data& data, Visit&& visit) {
     visit(data.headerWord, 2);
     visit(data.buttonMaskW, 4);
     visit(data.buttonMaskS, 4);
@@ -90,19 +90,58 @@ void unscramble(Field& field, uint32_t r) {
     field = static_cast<Field>(static_cast<std::make_unsigned_t<Field>>(field) ^ r);
 }
 
+// Reads the header word and the masks of the file on disk into `into`; false, and `into` as it
+// was, unless the file begins with the magic and holds the whole header.
+bool readFileHeader(SaveData& into) {
+    std::FILE* stream = openRegularFile(saveFilePath);
+    if (stream == nullptr) return false;
+    uint8_t header[firstEntryOffset];
+    const size_t got = std::fread(header, 1, sizeof header, stream);
+    std::fclose(stream);
+    if (got < sizeof header || std::memcmp(header, saveFileMagic, sizeof saveFileMagic) != 0)
+        return false;
+    int offset = sizeof saveFileMagic;
+    forEachHeaderValue(into, [&](auto& field, int width) {
+        readField(field, width, header, static_cast<int>(sizeof header), offset);
+        offset += width;
+    });
+    return true;
+}
+
+// Whether two files hold the same bytes; false when either cannot be read.
+bool sameBytes(const char* one, const char* other) {
+    std::FILE* a = openRegularFile(one);
+    std::FILE* b = openRegularFile(other);
+    bool same = a != nullptr && b != nullptr;
+    while (same) {
+        uint8_t chunkA[4096], chunkB[4096];
+        const size_t gotA = std::fread(chunkA, 1, sizeof chunkA, a);
+        const size_t gotB = std::fread(chunkB, 1, sizeof chunkB, b);
+        same = gotA == gotB && std::memcmp(chunkA, chunkB, gotA) == 0;
+        if (gotA < sizeof chunkA) break;
+    }
+    if (a != nullptr) std::fclose(a);
+    if (b != nullptr) std::fclose(b);
+    return same;
+}
+
 }  // namespace
 
-bool SaveData::save() {
+bool SaveData::save() { return saveWithHeaderOf(*this); }
+
+bool SaveData::saveWithHeaderOf(const SaveData& header) {
     seedRandom(saveScrambleSeed);
     lastSaveWritten_ = false;
     lastKeptCopy_.clear();
     if (fileUnreadable_) return false;
-    if (damagedFileUnkept_ && !keepDamagedFile()) return false;
+    // A damaged file is kept only when it is about to be written over: one that cannot be
+    // replaced stays as it is, with no copy beside it.
+    if (damagedFileUnkept_ && (!fileReplaceable(saveFilePath) || !keepDamagedFile())) return false;
 
     uint8_t image[saveFileSize] = {};
     std::memcpy(image, saveFileMagic, sizeof saveFileMagic);
     int offset = sizeof saveFileMagic;
-    forEachHeaderValue(*this, [&](auto field, int width) {
+    forEachHeaderValue(header, [&](auto field, int width) {
         putLittleEndian(image + offset, storedBits(field, width), width);
         offset += width;
     });
@@ -163,17 +202,32 @@ LoadResult SaveData::load() {
     uint32_t sum = 0;
     offset = firstEntryOffset;
     for (RankingEntry& entry : entries) {
-        forEachEntryValue(entry, [&](auto& field, int width) {
-            sum += readField(field, width, file, fileSize, offset);
+        // What a cut file does not hold stays as in an empty entry, never made up from the
+        // keystream: only a field with bytes in the file is unscrambled, and its missing
+        // upper bytes are the empty entry's.
+        RankingEntry read;
+        forEachEntryValue(read, [&](auto& field, int width) {
+            const uint32_t r = static_cast<uint32_t>(drawRandomInRange(255));
+            int taken = 0;
+            const uint32_t stored =
+                mergeLittleEndian(file, fileSize, offset, width, storedBits(field, width), taken);
+            if (taken > 0) {
+                field = static_cast<std::remove_reference_t<decltype(field)>>(stored);
+                unscramble(field, r);
+                sum += stored;
+            }
             offset += width;
         });
-        forEachEntryValue(entry, [&](auto& field, int) {
-            unscramble(field, static_cast<uint32_t>(drawRandomInRange(255)));
-        });
+        entry = read;
     }
-    // A cut file is damaged even when what is there happens to pass the check
-    // (a file of the magic alone does, the defaults' stored values summing to 0).
-    if (fileSize < saveFileSize || (sum & 0xFFFFu) != checkValue) return LoadBadData;
+    // A cut file is damaged even when what is there happens to pass the check.
+    if (fileSize < saveFileSize || (sum & 0xFFFFu) != checkValue) {
+        // Its numbers may be wrong, and a copy of it keeps listing them: none of those replays
+        // is ever deleted by this object.
+        for (const RankingEntry& entry : entries)
+            if (entry.replayNumber >= 0) keptReplays_.insert(entry.replayNumber);
+        return LoadBadData;
+    }
     damagedFileUnkept_ = false;
     return LoadOk;
 }
@@ -187,7 +241,15 @@ bool SaveData::keepDamagedFile() {
     constexpr int maxKeptCopies = 100000;
     for (int n = 1; n <= maxKeptCopies; ++n) {
         std::string name = std::string(saveFilePath) + ".damaged-" + std::to_string(n);
-        if (nameTaken(name.c_str())) continue;
+        if (nameTaken(name.c_str())) {
+            // Kept already (a run whose write then failed): a second copy would keep nothing more.
+            if (sameBytes(saveFilePath, name.c_str())) {
+                lastKeptCopy_ = name;
+                damagedFileUnkept_ = false;
+                return true;
+            }
+            continue;
+        }
         if (copyToNewFile(saveFilePath, name.c_str())) {
             lastKeptCopy_ = name;
             damagedFileUnkept_ = false;
@@ -208,6 +270,7 @@ int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalEra
                                const std::array<int32_t, rankingColourCount>& erasedPerColour,
                                const ReplayDataStream* replay) {
     int32_t result = -1;
+    int32_t writtenReplay = -1;
     lastUnwrittenReplay_ = -1;
     int place = 0;
     // An equal score goes above the older entry.
@@ -223,14 +286,14 @@ int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalEra
         entry.level = level;
         // The new entry still carries its old replay number here (or the
         // dropped one's), which the new number must differ from as well; so
-        // must the replays that a failed save left listed in the file.
-        // Nor may it name a file on disk that the table does not know (one that a damaged
-        // ranking listed, or the player's own); the dropped entry's file goes with this insert.
+        // must the replays that a failed save left listed in the file, and those
+        // that a damaged file listed. Nor may it name anything on disk, the
+        // dropped entry's file included, which stays until the new ranking is in place.
         auto inUse = [&](int32_t number) {
             return listsReplay(number) ||
                    std::find(droppedReplays_.begin(), droppedReplays_.end(), number) !=
                        droppedReplays_.end() ||
-                   (number != dropped && nameTaken(replayFilePath(number).c_str()));
+                   keptReplays_.count(number) != 0 || nameTaken(replayFilePath(number).c_str());
         };
         int32_t number = 0;
         do {
@@ -248,8 +311,20 @@ int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalEra
             entry.replayNumber = -1;
             result = -1;
         }
+        if (replay != nullptr && result != -1) writtenReplay = number;
     }
-    if (save()) deleteUnlistedDroppedReplays();
+    // Masks that the key tool wrote while the game ran stay: the file's own header is
+    // written back where it can be read.
+    SaveData onDisk;
+    if (saveWithHeaderOf(readFileHeader(onDisk) ? onDisk : *this)) {
+        deleteUnlistedDroppedReplays();
+    } else if (writtenReplay != -1) {
+        // No file on disk lists the replay just written, and none will: it goes, and the game
+        // stands in this run's ranking without one. Its number named nothing on disk before.
+        deleteFile(replayFilePath(writtenReplay).c_str());
+        entries[place].replayNumber = -1;
+        result = -1;
+    }
     return result;
 }
 
@@ -261,8 +336,8 @@ bool SaveData::listsReplay(int32_t number) const {
 
 void SaveData::deleteUnlistedDroppedReplays() {
     for (int32_t number : droppedReplays_) {
-        // A new entry may have drawn the dropped number: its file is the new replay.
-        if (!listsReplay(number)) deleteFile(replayFilePath(number).c_str());
+        if (!listsReplay(number) && keptReplays_.count(number) == 0)
+            deleteFile(replayFilePath(number).c_str());
     }
     droppedReplays_.clear();
 }
@@ -281,6 +356,17 @@ void deleteMatchingFiles(const std::string& pattern) {
     findClosePlainFile(search);
 }
 
+// The path as a pattern that matches that name alone: its last name's wildcards escaped.
+std::string literalPattern(const std::string& path) {
+    const size_t nameStart = path.find_last_of('/') + 1;
+    std::string pattern = path.substr(0, nameStart);
+    for (char c : path.substr(nameStart)) {
+        if (c == '*' || c == '?' || c == '[' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 }  // namespace
 
 void removeLeftoverTemporaryFiles() {
@@ -291,4 +377,8 @@ void removeLeftoverTemporaryFiles() {
     deleteMatchingFiles(saveFilePath + std::string(".damaged-[0-9]*") + temporary);
     deleteMatchingFiles(std::string(replayFolderPath) + "/[0-9][0-9][0-9][0-9][0-9].dat" +
                         temporary);
+    // A save file reached through a link is written beside the link's end.
+    const std::string linkEnd = linkChainEnd(saveFilePath);
+    if (!linkEnd.empty() && linkEnd != saveFilePath)
+        deleteMatchingFiles(literalPattern(linkEnd) + temporary);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,14 @@ public:
     // False when it could not be written; the old file then stays as it was.
     // Refused while the last load found a file that it could not read. Before
     // the first write over a file that did not load cleanly, its bytes are
-    // kept beside it under a new name (lastKeptCopy); no copy, no write.
+    // kept beside it under a new name (lastKeptCopy), or found kept already
+    // under one; no copy, no write. A file that could not be replaced anyway
+    // gets no copy.
     bool save();
     // Reads the whole file into the object. A file that is there but cannot
     // be read (no access, a folder in its place) answers LoadNoFile as a
-    // missing one does; fileUnreadable() tells the two apart.
+    // missing one does; fileUnreadable() tells the two apart. The entries of a
+    // cut file hold what it holds, and an empty entry's values for the rest.
     LoadResult load();
     // Resets all 20 entries (the header word and masks stay), then saves.
     bool resetRanking();
@@ -42,8 +46,12 @@ public:
     // replay of the entry that dropped out is deleted only once the file no
     // longer lists it: whenever the program stops, every entry of the file
     // on disk still has its replay file. A replay that cannot be written
-    // leaves the new entry without one (-1, also the result). The new number
-    // names no file on disk but the dropped entry's, which goes anyway.
+    // leaves the new entry without one (-1, also the result), and so does a
+    // save file that cannot be written: the replay just written then goes
+    // again. The new number names nothing on disk. No replay that a damaged
+    // file listed is ever deleted. The header word and the masks written are
+    // those of the file on disk where its header can be read (the key tool
+    // may have changed them meanwhile); those in the object stay as they are.
     int32_t insertResult(int32_t score, int16_t maxCombo, int32_t totalErased, uint8_t level,
                          const std::array<int32_t, rankingColourCount>& erasedPerColour,
                          const ReplayDataStream* replay = nullptr);
@@ -72,6 +80,7 @@ public:
     int32_t buttonMaskB = 0x8000;
 
 private:
+    bool saveWithHeaderOf(const SaveData& header);
     // Whether an entry of the ranking names this replay number.
     bool listsReplay(int32_t number) const;
     void deleteUnlistedDroppedReplays();
@@ -87,6 +96,9 @@ private:
     // Replay numbers of entries that have left the table while the file on
     // disk may still list them; their files go once a save is in place.
     std::vector<int32_t> droppedReplays_;
+    // Replay numbers that a file which failed its check listed: a copy of it may still list
+    // them, so their files are never deleted.
+    std::set<int32_t> keptReplays_;
 };
 
 // Removes the temporary files that a write cut short (a kill, a power cut)

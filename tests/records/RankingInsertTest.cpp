@@ -345,8 +345,10 @@ TEST(RankingInsertTest, AStopAtAnyStepLeavesEveryListedReplayOnDisk) {
             if (data.load() != LoadOk) return 10;
             ReplayDataStream replay;
             recordTenInputs(replay);
-            if (data.insertResult(1850, 1, 2, 3, colours, &replay) == -1) return 11;
-            return data.lastSaveWritten() ? 0 : 1;
+            // A replay that no ranking on disk lists goes again, and the game ranks without it.
+            const int32_t number = data.insertResult(1850, 1, 2, 3, colours, &replay);
+            if (data.lastSaveWritten()) return number == -1 ? 11 : 0;
+            return number == -1 && data.entries[1].replayNumber == -1 ? 1 : 12;
         });
         EXPECT_EQ(answer, c.stop == KilledThere ? killedCode : c.stop == WriteFails ? 1 : 0);
 
@@ -360,24 +362,110 @@ TEST(RankingInsertTest, AStopAtAnyStepLeavesEveryListedReplayOnDisk) {
         const std::set<int32_t> listed = listedReplays(onDisk);
         const std::set<int32_t> files = replayFilesOnDisk();
         EXPECT_TRUE(std::includes(files.begin(), files.end(), listed.begin(), listed.end()));
-        if (c.newRanking) {
+        if (c.newRanking || c.stop == WriteFails) {
             EXPECT_EQ(files, listed);
+        }
+        if (c.newRanking) {
             EXPECT_TRUE(holdsTheTenInputs(onDisk.entries[1].replayNumber));
         }
     }
 }
 
-TEST(RankingInsertTest, TheDroppedNumberDrawnAgainNamesTheNewReplay) {
-    TempFolder folder(TempFolder::DataAndReplayFolders);
-    SaveData data = rankedTable();
-    const int32_t first = replayNumberDraws(2024, 1)[0];
-    data.entries[19].replayNumber = first;
-    writeBytes(replayFilePath(first), {'T', 'R', 'D', 0, 0, 0, 0});
-    ReplayDataStream replay;
-    recordTenInputs(replay);
-    seedRandom(2024);
-    ASSERT_EQ(data.insertResult(1850, 1, 2, 3, colours, &replay), first);
-    EXPECT_TRUE(holdsTheTenInputs(first));
+// The dropped entry's replay stays on disk until the ranking without it is in place, so a new
+// game never takes its number: were the ranking's write then to fail, the file on disk would list
+// a replay that holds another game.
+TEST(RankingInsertTest, TheDrawPassesOverTheDroppedEntrysReplay) {
+    const std::vector<int32_t> draws = replayNumberDraws(2024, 2);
+    const std::vector<uint8_t> droppedBytes = {'T', 'R', 'D', 1, 2, 3, 4};
+    for (bool saveWritten : {true, false}) {
+        SCOPED_TRACE(saveWritten ? "the ranking written" : "the ranking refused");
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        SaveData data = rankedTable();
+        data.entries[19].replayNumber = draws[0];
+        writeBytes(replayFilePath(draws[0]), droppedBytes);
+        ASSERT_TRUE(data.save());
+        if (!saveWritten) fs::permissions(saveFilePath, fs::perms::owner_read);
+
+        ReplayDataStream replay;
+        recordTenInputs(replay);
+        seedRandom(2024);
+        const int32_t number = data.insertResult(1850, 1, 2, 3, colours, &replay);
+        EXPECT_EQ(data.lastSaveWritten(), saveWritten);
+        if (saveWritten) {
+            EXPECT_EQ(number, draws[1]);
+            EXPECT_TRUE(holdsTheTenInputs(draws[1]));
+            EXPECT_FALSE(fs::exists(replayFilePath(draws[0])));
+        } else {
+            EXPECT_EQ(number, -1);
+            EXPECT_EQ(readBytes(replayFilePath(draws[0])), droppedBytes);
+            EXPECT_FALSE(fs::exists(replayFilePath(draws[1])));
+        }
+    }
+}
+
+// The key tool may write new masks while the game runs: the game's next ranking write keeps the
+// masks that the file on disk holds, where its header can be read, and reads its own input from
+// the masks it read at the start.
+TEST(RankingInsertTest, TheMasksOnDiskAreWrittenBack) {
+    struct Case {
+        const char* what;
+        void (*change)();  // after the game read the file
+        bool toolMasks;    // the file keeps the tool's masks
+    };
+    const Case cases[] = {
+        {"the key tool saved",
+         [] {
+             SaveData tool;
+             ASSERT_EQ(tool.load(), LoadOk);
+             tool.headerWord = 0x0707;
+             tool.buttonMaskS = 0x100;
+             tool.buttonMaskZ = 0x200;
+             tool.buttonMaskV = 0x300;
+             tool.buttonMaskW = 0x400;
+             tool.buttonMaskA = 0x500;
+             tool.buttonMaskX = 0x600;
+             tool.buttonMaskC = 0x700;
+             tool.buttonMaskB = 0x800;
+             ASSERT_TRUE(tool.save());
+         },
+         true},
+        {"the file gone", [] { fs::remove(saveFilePath); }, false},
+        {"the file cut inside its header",
+         [] {
+             std::vector<uint8_t> bytes = readBytes(saveFilePath);
+             bytes.resize(38);
+             writeBytes(saveFilePath, bytes);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        ASSERT_TRUE(rankedTable().save());
+        SaveData game;
+        ASSERT_EQ(game.load(), LoadOk);
+        c.change();
+
+        ReplayDataStream replay;
+        recordTenInputs(replay);
+        const int32_t number = game.insertResult(1850, 1, 2, 3, colours, &replay);
+        ASSERT_GE(number, 0);
+        EXPECT_EQ(game.buttonMaskS, 0x20);
+        EXPECT_EQ(game.headerWord, 0);
+        SaveData onDisk;
+        ASSERT_EQ(onDisk.load(), LoadOk);
+        EXPECT_EQ(onDisk.entries[1].score, 1850);
+        EXPECT_EQ(onDisk.entries[1].replayNumber, number);
+        const std::array<int32_t, 9> written = {
+            onDisk.headerWord,  onDisk.buttonMaskS, onDisk.buttonMaskZ,
+            onDisk.buttonMaskV, onDisk.buttonMaskW, onDisk.buttonMaskA,
+            onDisk.buttonMaskX, onDisk.buttonMaskC, onDisk.buttonMaskB};
+        const std::array<int32_t, 9> tool = {0x0707, 0x100, 0x200, 0x300, 0x400,
+                                             0x500,  0x600, 0x700, 0x800};
+        const std::array<int32_t, 9> atStart = {0,    0x20,  0x40,  0x1000, 0x10,
+                                                0x80, 0x400, 0x800, 0x8000};
+        EXPECT_EQ(written, c.toolMasks ? tool : atStart);
+    }
 }
 
 // While saves fail, the file on disk still lists the entries that have left the table in
@@ -391,9 +479,12 @@ TEST(RankingInsertTest, AReplayKeptByAFailedSaveIsNeitherTakenNorLeftBehind) {
 
     ReplayDataStream replay;
     recordTenInputs(replay);
-    data.insertResult(1850, 1, 2, 3, colours, &replay);
+    const std::set<int32_t> filesBefore = replayFilesOnDisk();
+    EXPECT_EQ(data.insertResult(1850, 1, 2, 3, colours, &replay), -1);
     EXPECT_FALSE(data.lastSaveWritten());
     EXPECT_EQ(readBytes(replayFilePath(119)), keptReplay);
+    // The replay that nothing on disk lists went again.
+    EXPECT_EQ(replayFilesOnDisk(), filesBefore);
 
     // The next game's first draw is the number that the file on disk still lists.
     int32_t seed = 0;
@@ -401,6 +492,7 @@ TEST(RankingInsertTest, AReplayKeptByAFailedSaveIsNeitherTakenNorLeftBehind) {
     seedRandom(seed);
     EXPECT_NE(data.insertResult(1850, 1, 2, 3, colours, &replay), 119);
     EXPECT_EQ(readBytes(replayFilePath(119)), keptReplay);
+    EXPECT_EQ(replayFilesOnDisk(), filesBefore);
 
     fs::permissions(saveFilePath, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(data.insertResult(-1, 1, 2, 3, colours, &replay), -1);

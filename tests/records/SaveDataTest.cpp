@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -233,68 +236,71 @@ TEST(SaveDataTest, NoFileGivesLoadNoFileAndChangesNothing) {
     }
 }
 
-TEST(SaveDataTest, ShortFileIsReadAsFarAsItGoes) {
+// The eleven values of an entry as their stored widths hold them.
+std::array<uint32_t, 11> storedWidthValues(const RankingEntry& e) {
+    const int64_t values[11] = {e.score,
+                                e.level,
+                                e.maxCombo,
+                                e.totalErased,
+                                e.replayNumber,
+                                e.erasedPerColour[0],
+                                e.erasedPerColour[1],
+                                e.erasedPerColour[2],
+                                e.erasedPerColour[3],
+                                e.erasedPerColour[4],
+                                e.erasedPerColour[5]};
+    std::array<uint32_t, 11> out{};
+    for (int v = 0; v < 11; ++v) {
+        const int width = valueWidths[v];
+        const uint32_t mask = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+        out[v] = static_cast<uint32_t>(values[v]) & mask;
+    }
+    return out;
+}
+
+// A cut file gives what it holds and nothing else: an entry field with no byte in the file
+// keeps an empty entry's value, a field cut by the end takes the bytes that are there over it,
+// and what the object held before the load is gone from the ranking.
+TEST(SaveDataTest, ACutFileGivesWhatItHoldsAndEmptyEntriesForTheRest) {
     TempFolder folder(TempFolder::DataAndReplayFolders);
     const SaveData inFile = sampleSaveData();
     SaveData writer = inFile;
     ASSERT_TRUE(writer.save());
     const std::vector<uint8_t> full = readBytes(saveFilePath);
-    const std::vector<uint32_t> keys = saveKeystream();
 
-    auto loadCut = [&](size_t length, SaveData& target) {
+    const int midEntry = entryBase + entrySize * 2 + 6;  // inside entry 2's max combo
+    for (int length : {3, 39, 300, midEntry, entryBase + entrySize * 2 + 13, 578}) {
+        SCOPED_TRACE(length);
         writeBytes(saveFilePath, std::vector<uint8_t>(full.begin(), full.begin() + length));
-        return target.load();
-    };
-
-    {  // Magic only: header kept, every entry field unscrambled in place. The
-        // defaults' stored values sum to 0 (twenty times 1 + 0xFFFFFFFF), which
-        // matches the missing check value, yet a cut file is damaged.
-        SaveData loaded;
-        EXPECT_EQ(loadCut(3, loaded), LoadBadData);
-        expectSameContent(loaded, [&] {
-            SaveData expected;
-            for (int k = 0; k < rankingEntryCount; ++k) {
-                RankingEntry& e = expected.entries[k];
-                e.score ^= keys[11 * k];
-                e.level ^= keys[11 * k + 1];
-                e.maxCombo ^= keys[11 * k + 2];
-                e.totalErased ^= keys[11 * k + 3];
-                e.replayNumber ^= keys[11 * k + 4];
-                for (int c = 0; c < 6; ++c) e.erasedPerColour[c] ^= keys[11 * k + 5 + c];
+        SaveData loaded = sampleSaveData();
+        loaded.entries[19].replayNumber = 4444;
+        EXPECT_EQ(loaded.load(), LoadBadData);
+        EXPECT_TRUE(standsAfterScrambleDraws(220));
+        for (int k = 0; k < rankingEntryCount; ++k) {
+            const int start = entryBase + entrySize * k;
+            if (start >= length) {
+                EXPECT_EQ(loaded.entries[k], RankingEntry()) << "entry " << k;
+                continue;
             }
-            return expected;
-        }());
+            const std::array<uint32_t, 11> fileValues = storedWidthValues(inFile.entries[k]);
+            const std::array<uint32_t, 11> emptyValues = storedWidthValues(RankingEntry());
+            std::array<uint32_t, 11> expected{};
+            for (int v = 0; v < 11; ++v) {
+                const int there = std::clamp(length - (start + valueOffsets[v]), 0, valueWidths[v]);
+                const uint32_t fromFile = there == 4 ? 0xFFFFFFFFu : (1u << (8 * there)) - 1;
+                expected[v] = (fileValues[v] & fromFile) | (emptyValues[v] & ~fromFile);
+                expected[v] &= valueWidths[v] == 4 ? 0xFFFFFFFFu : (1u << (8 * valueWidths[v])) - 1;
+            }
+            EXPECT_EQ(storedWidthValues(loaded.entries[k]), expected) << "entry " << k;
+        }
     }
     {  // One byte of the header word: its low byte from the file, its high byte kept.
+        writeBytes(saveFilePath, std::vector<uint8_t>(full.begin(), full.begin() + 4));
         SaveData loaded;
         loaded.headerWord = 0x5678;
-        loadCut(4, loaded);
+        EXPECT_EQ(loaded.load(), LoadBadData);
         EXPECT_EQ(loaded.headerWord, 0x5634);
         EXPECT_EQ(loaded.buttonMaskW, 0x10);
-    }
-    {  // Cut inside entry 2's max combo: the bytes there are taken, the rest kept.
-        SaveData loaded;
-        loaded.entries[2].maxCombo = 0x7700;
-        loaded.entries[2].totalErased = 5;
-        EXPECT_EQ(loadCut(entryBase + entrySize * 2 + 6, loaded), LoadBadData);
-        EXPECT_EQ(loaded.headerWord, inFile.headerWord);
-        EXPECT_EQ(loaded.entries[1], inFile.entries[1]);
-        EXPECT_EQ(loaded.entries[2].score, inFile.entries[2].score);
-        EXPECT_EQ(loaded.entries[2].level, inFile.entries[2].level);
-        EXPECT_EQ(loaded.entries[2].maxCombo, 0x7700 | (inFile.entries[2].maxCombo & 0xFF));
-        EXPECT_EQ(loaded.entries[2].totalErased, static_cast<int32_t>(5 ^ keys[22 + 3]));
-    }
-    {  // The last byte missing: damaged even when the byte kept is the one that was cut.
-        const int32_t lastCount = inFile.entries[19].erasedPerColour[5];
-        SaveData matching;
-        matching.entries[19].erasedPerColour[5] = lastCount & 0xFF00;
-        EXPECT_EQ(loadCut(578, matching), LoadBadData);
-        expectSameContent(matching, inFile);
-
-        SaveData other;
-        other.entries[19].erasedPerColour[5] = (lastCount & 0xFF00) ^ 0x0100;
-        EXPECT_EQ(loadCut(578, other), LoadBadData);
-        EXPECT_EQ(other.entries[19].erasedPerColour[5], lastCount ^ 0x0100);
     }
     {  // Bytes after the fixed size are ignored.
         std::vector<uint8_t> longer = full;
@@ -531,6 +537,57 @@ TEST(SaveDataTest, ADamagedFileThatCannotBeKeptIsNotWrittenOver) {
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(readBytes(saveFilePath), damaged);
     EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss"}));
+}
+
+// A damaged file is kept once, and only when it is about to be written over: a read-only one
+// gets no copy however often the game ends, a copy made before a write that failed is not made
+// again, and an earlier copy with the same bytes counts as kept.
+TEST(SaveDataTest, ADamagedFileIsKeptOnceAndOnlyWhenItIsWrittenOver) {
+    namespace fs = std::filesystem;
+    const std::string copy = std::string(saveFilePath) + ".damaged-1";
+    struct Case {
+        const char* what;
+        rlim_t fileSizeLimit;  // the damaged file has 300 bytes, a new save file 579
+        bool readOnly;
+        bool copiedBefore;
+        bool written;
+    };
+    const Case cases[] = {
+        {"read-only", RLIM_INFINITY, true, false, false},
+        {"the disk full after the copy", 400, false, false, false},
+        {"kept already", RLIM_INFINITY, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(TempFolder::DataFolder);
+        SaveData writer = sampleSaveData();
+        ASSERT_TRUE(writer.save());
+        std::vector<uint8_t> damaged = readBytes(saveFilePath);
+        damaged.resize(300);
+        writeBytes(saveFilePath, damaged);
+        if (c.copiedBefore) writeBytes(copy, damaged);
+        if (c.readOnly) fs::permissions(saveFilePath, fs::perms::owner_read);
+
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run);
+            const bool damagedOnDisk = readBytes(saveFilePath) == damaged;
+            const int answer = runUnderFileSizeLimit(c.fileSizeLimit, [&] {
+                SaveData data;
+                if (data.load() != (damagedOnDisk ? LoadBadData : LoadOk)) return 1;
+                if (data.save() != c.written) return 2;
+                const bool kept = damagedOnDisk && (c.written || !c.readOnly);
+                return data.lastKeptCopy() == (kept ? copy : std::string()) ? 0 : 3;
+            });
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(readBytes(saveFilePath) == damaged, !c.written);
+            std::vector<std::string> expected = {"data", "data/saves.tss"};
+            if (!c.readOnly) expected.push_back(copy.substr(2));
+            EXPECT_EQ(folder.listing(), expected);
+            if (fs::exists(copy)) {
+                EXPECT_EQ(readBytes(copy), damaged);
+            }
+        }
+    }
 }
 
 TEST(SaveDataTest, ResetRankingKeepsTheMasksAndSaves) {

@@ -190,13 +190,189 @@ TEST_F(GameEndSaveTest, ADamagedSaveFileIsKeptBeforeItIsWrittenOver) {
         SaveData onDisk;
         ASSERT_EQ(onDisk.load(), LoadOk);
         EXPECT_EQ(onDisk.entries[0].score, 4321);
-        // The replays that the damaged ranking lists are all still there, as they were.
-        for (int k = 0; k < rankingEntryCount - 1; ++k) {
+        // The replays that the damaged ranking lists are all still there, as they were, the
+        // dropped last entry's too: the kept copy still lists it.
+        for (int k = 0; k < rankingEntryCount; ++k) {
             EXPECT_EQ(readBytes(replayFilePath(100 + k)),
                       (std::vector<uint8_t>{'T', 'R', 'D', static_cast<uint8_t>(k)}));
         }
+        writeBytes(saveFilePath, readBytes(kept));
+        SaveData copy;
+        copy.load();
+        for (const RankingEntry& entry : copy.entries) {
+            if (entry.replayNumber >= 0) {
+                EXPECT_TRUE(fs::exists(replayFilePath(entry.replayNumber))) << entry.replayNumber;
+            }
+        }
         fs::remove(kept);
     }
+}
+
+// A ranking of 20 games with replays 100 to 119 on disk, each file holding its place.
+void writeRankingWithReplays() {
+    fs::remove_all(replayFolderPath);
+    fs::create_directory(replayFolderPath);
+    SaveData ranking;
+    for (int k = 0; k < rankingEntryCount; ++k) {
+        ranking.entries[k].score = 100 * (20 - k);
+        ranking.entries[k].level = static_cast<uint8_t>(k + 1);
+        ranking.entries[k].replayNumber = 100 + k;
+        writeBytes(replayFilePath(100 + k), {'T', 'R', 'D', static_cast<uint8_t>(k)});
+    }
+    ASSERT_TRUE(ranking.save());
+}
+
+// A save file that cannot be written leaves nothing behind, however many games end: no copy of
+// a damaged file that stays as it is, and no replay that no ranking on disk lists. The player's
+// own files beside them stay as they are.
+TEST_F(GameEndSaveTest, ASaveFileThatCannotBeWrittenPilesNothingUp) {
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "read-only and damaged" : "read-only");
+        fs::remove_all(saveFilePath);
+        writeRankingWithReplays();
+        if (damaged) {
+            std::vector<uint8_t> bytes = readBytes(saveFilePath);
+            saveFileDamages[2].damage(bytes);
+            writeBytes(saveFilePath, bytes);
+        }
+        writeBytes("data/saves.tss.backup", {'b'});
+        writeBytes("data/replay/12345.dat.backup", {'r'});
+        writeBytes("data/replay/notes.txt", {'n'});
+        fs::permissions(saveFilePath,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const std::vector<uint8_t> file = readBytes(saveFilePath);
+        const std::vector<std::string> listing = folder.listing();
+
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run);
+            restartReadingErrors();
+            std::string atEnd;
+            playAndConfirmTheEnd(atEnd);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(countOccurrences(atEnd, "writing the save file"), 1) << atEnd;
+            EXPECT_EQ(countOccurrences(atEnd, ".damaged-"), 0) << atEnd;
+            // Ranked in this run, without the replay that nothing would list.
+            EXPECT_EQ(mainState->saveData->entries[0].score, 4321);
+            EXPECT_EQ(mainState->saveData->entries[0].replayNumber, -1);
+            EXPECT_EQ(folder.listing(), listing);
+            EXPECT_EQ(readBytes(saveFilePath), file);
+        }
+        fs::permissions(saveFilePath, fs::perms::owner_write, fs::perm_options::add);
+        for (const char* name :
+             {"data/saves.tss.backup", "data/replay/12345.dat.backup", "data/replay/notes.txt"})
+            fs::remove(name);
+    }
+}
+
+// A save file cut short gives the game what it holds: the entries it does not hold are empty,
+// and stay empty in the file that the game's end writes; no replay that it lists goes.
+TEST_F(GameEndSaveTest, ACutSaveFilePutsNoMadeUpGamesInTheRanking) {
+    constexpr int entryStart = 39, entrySize = 27;
+    for (int length : {3, 39, 300, entryStart + entrySize * 5 + 13, 578}) {
+        SCOPED_TRACE(length);
+        fs::remove_all(saveFilePath);
+        writeRankingWithReplays();
+        SaveData original;
+        ASSERT_EQ(original.load(), LoadOk);
+        std::vector<uint8_t> bytes = readBytes(saveFilePath);
+        bytes.resize(length);
+        writeBytes(saveFilePath, bytes);
+
+        restartReadingErrors();
+        std::string atEnd;
+        playAndConfirmTheEnd(atEnd);
+        if (HasFatalFailure()) return;
+        SaveData onDisk;
+        ASSERT_EQ(onDisk.load(), LoadOk);
+        EXPECT_EQ(onDisk.entries[0].score, 4321);
+        for (int k = 0; k + 1 < rankingEntryCount; ++k) {
+            const int start = entryStart + entrySize * k;
+            if (start + entrySize <= length) {
+                EXPECT_EQ(onDisk.entries[k + 1], original.entries[k]) << k;
+            } else if (start >= length) {
+                EXPECT_EQ(onDisk.entries[k + 1], RankingEntry()) << k;
+            }
+        }
+        for (int k = 0; k < rankingEntryCount; ++k) {
+            EXPECT_TRUE(fs::exists(replayFilePath(100 + k))) << k;
+        }
+        for (const auto& entry : fs::directory_iterator("data"))
+            if (entry.path().filename().string().starts_with("saves.tss.damaged-"))
+                fs::remove(entry.path());
+    }
+}
+
+// The key tool may save new buttons while the game runs: the game's end keeps them in the file,
+// and the game plays on with the buttons it read at its start.
+TEST_F(GameEndSaveTest, ButtonsTheKeyToolSavedMeanwhileStay) {
+    fs::remove_all(saveFilePath);
+    restart();
+    SaveData tool;
+    ASSERT_EQ(tool.load(), LoadOk);
+    tool.buttonMaskS = 0x100;
+    tool.buttonMaskZ = 0x200;
+    tool.buttonMaskV = 0x400000;
+    tool.buttonMaskB = 0x800000;
+    ASSERT_TRUE(tool.save());
+
+    std::string atEnd;
+    playAndConfirmTheEnd(atEnd);
+    if (HasFatalFailure()) return;
+    SaveData onDisk;
+    ASSERT_EQ(onDisk.load(), LoadOk);
+    EXPECT_EQ(onDisk.entries[0].score, 4321);
+    EXPECT_EQ(onDisk.buttonMaskS, 0x100);
+    EXPECT_EQ(onDisk.buttonMaskZ, 0x200);
+    EXPECT_EQ(onDisk.buttonMaskV, 0x400000);
+    EXPECT_EQ(onDisk.buttonMaskB, 0x800000);
+    EXPECT_EQ(mainState->saveData->buttonMaskS, 0x20);
+    EXPECT_EQ(mainState->saveData->buttonMaskV, 0x1000);
+}
+
+// A save file reached through a symbolic link stays one: the file at the link's end changes,
+// and a link to a file not made yet gets it made at the start.
+TEST_F(GameEndSaveTest, ASaveFileReachedThroughALinkStaysOne) {
+    struct Case {
+        const char* what;
+        bool absolute;
+        bool fileThere;
+    };
+    const Case cases[] = {
+        {"a link to a file in another folder", true, true},
+        {"a relative link", false, true},
+        {"a link to a file not made yet", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(saveFilePath);
+        fs::remove_all("elsewhere");
+        folder.makeFolder("elsewhere");
+        const fs::path real = folder.path() / "elsewhere" / "real.tss";
+        if (c.fileThere) {
+            writeRankingWithReplays();
+            fs::rename(saveFilePath, real);
+        }
+        const fs::path link = c.absolute ? real : fs::path("../elsewhere/real.tss");
+        fs::create_symlink(link, saveFilePath);
+
+        const std::string atStart = restartReadingErrors();
+        EXPECT_EQ(countOccurrences(atStart, saveFileErrorText), 0) << atStart;
+        EXPECT_TRUE(fs::is_regular_file(real));
+        std::string atEnd;
+        playAndConfirmTheEnd(atEnd);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(countOccurrences(atEnd, saveFileWriteErrorText), 0) << atEnd;
+
+        EXPECT_TRUE(fs::is_symlink(saveFilePath));
+        EXPECT_EQ(fs::read_symlink(saveFilePath), link);
+        fs::remove(saveFilePath);
+        fs::copy_file(real, saveFilePath);
+        SaveData onDisk;
+        ASSERT_EQ(onDisk.load(), LoadOk);
+        EXPECT_EQ(onDisk.entries[0].score, 4321);
+        EXPECT_TRUE(fs::exists(replayFilePath(onDisk.entries[0].replayNumber)));
+    }
+    fs::remove_all("elsewhere");
 }
 
 // A save file that is there but cannot be read may be the player's ranking: the start reports

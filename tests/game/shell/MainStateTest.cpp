@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -150,6 +151,28 @@ TEST(MainStateSaveFileTest, TheStartRemovesWritesThatAKillCut) {
                   "data/replay/00042.dat.Zz9Yy8", "data/replay/12627.dat.backup",
                   "data/replay/notes.dat.abcdef", "data/saves.tss", "data/saves.tss.a1B2c3",
                   "data/saves.tss.backup", "data/saves.tss.bak", "data/saves.tss.damaged-1"}));
+}
+
+// A save file reached through a link is written beside the link's end: the leftovers of a cut
+// write there go too, and only they.
+TEST(MainStateSaveFileTest, TheStartRemovesCutWritesBesideTheLinksEnd) {
+    TempFolder folder(TempFolder::DataAndReplayFolders);
+    setLogFileEnabled(0);
+    folder.makeFolder("elsewhere");
+    writeGoodSaveFile();
+    fs::rename(saveFilePath, "elsewhere/real.tss");
+    fs::create_symlink("../elsewhere/real.tss", saveFilePath);
+    for (const char* name : {"elsewhere/real.tss.tilefall-tmp-a1B2c3", "elsewhere/real.tss.backup",
+                             "elsewhere/real.tss.tilefall-tmp-a1B2c3d", "elsewhere/other"})
+        writeBytes(name, {1});
+    { MainState state; }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("elsewhere"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"other", "real.tss", "real.tss.backup",
+                                               "real.tss.tilefall-tmp-a1B2c3d"}));
+    EXPECT_TRUE(fs::is_symlink(saveFilePath));
 }
 
 TEST(MainStateSaveFileTest, TheMasksOfAGoodFileAreRead) {

@@ -1,0 +1,23 @@
+#pragma once
+// The system calls through which the kit writes a file safely (a temporary file, flushed, renamed
+// over the old one, the folder flushed). One table, so that a test can stand in for them and
+// watch their order. Internal to the kit.
+
+#include <sys/types.h>
+
+struct FileWriteCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    int (*makeTemporary)(char* pathTemplate);  // mkstemp
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*sync)(int fd);  // fsync
+    int (*changeMode)(int fd, mode_t mode);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*link)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+};
+
+// The table in use; a test may replace entries and must put them back.
+FileWriteCalls& fileWriteCalls();
+// The real calls.
+const FileWriteCalls& systemFileWriteCalls();
