@@ -245,7 +245,7 @@ std::string runBoxOnDisplay() {
 
 TEST(MessageBoxTest, OnADisplayGtkShowsTheBoxOwnedByTheKitWindow) {
     XvfbServer server;
-    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    ASSERT_TRUE(server.start()) << server.failure();
     std::string failure = runOnDisplay(server, [] {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         ::setenv("NO_AT_BRIDGE", "1", 1);
