@@ -180,7 +180,8 @@ void AutoPlayer::chooseKeys(KeyboardState& keys) {
                 break;
             case StateGameOver:
                 // Held once the confirmation is accepted.
-                if (game->scoreInfo != nullptr && game->scoreInfo->gameOverFrames > gameOverConfirmFrames)
+                if (game->scoreInfo != nullptr &&
+                    game->scoreInfo->gameOverFrames > gameOverConfirmFrames)
                     chosen[KeyS] = 1;
                 break;
             case StateResult:

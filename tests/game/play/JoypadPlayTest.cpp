@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "game/shell/PollInput.h"
+// The program's start-up and frame loop, and the title's menu, come through the harness.
 #include "harness/FixedGameStart.h"
 #include "harness/TitleKeys.h"
 #include "kit/Input.h"
@@ -21,7 +21,6 @@
 #include "kit/testing/VirtualPadTesting.h"
 #include "records/SaveData.h"
 #include "support/TempFolder.h"
-#include "title/TitleScreen.h"
 
 namespace {
 
