@@ -176,7 +176,9 @@ void AutoPlayer::chooseKeys(KeyboardState& keys) {
         if (state != StatePlaying) havePlan_ = false;
         switch (state) {
             case StatePlaying:
-                choosePlayingKeys(chosen);
+                if (idleFromLevel_ <= 0 || game->scoreInfo == nullptr ||
+                    game->scoreInfo->level < idleFromLevel_)
+                    choosePlayingKeys(chosen);
                 break;
             case StateGameOver:
                 // Held once the confirmation is accepted.
