@@ -22,11 +22,13 @@ extern uint32_t lastFrameStamp;
 // Reads the words after the program's own name (argv[0]); unknown words are ignored.
 void parseCommandLine(int argc, const char* const* argv);
 
-// Records the kit settings, starts the kit, configures the asset archives, moves to
-// the program's own folder when that holds all of the game's assets and the working
-// directory does not, and builds the application object and the two screens; false
-// when the program cannot run (the kit failed, or no folder has the assets: the user
-// is told either).
+// Records the kit settings, starts the kit, configures the asset archives and picks the
+// game's folder: the working directory when its data/ holds every asset; else the
+// program's own folder when its data/ holds every asset, or some while the working
+// directory's holds none; else the working directory when it holds some (each missing
+// asset is reported as its load fails). Then builds the application object and the two
+// screens. False when the program cannot run (the kit failed, or neither folder holds
+// any asset: the user is told either).
 bool initApplication();
 
 // The frame loop's own state: the frame count of the FPS text and the keys of the Esc test.

@@ -52,7 +52,9 @@ int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int tr
 // centre, which lands on (x, y).
 int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image, int transparent,
                      int mirror);
-// A line of thickness 1 or 2 (thicker lines are drawn as quads).
+// A line from end to end. Thickness 1 or less: one pixel wide, both ends drawn; more: a filled
+// quad `thickness` wide centred on the segment between the two ends' pixel centres (the ends
+// not extended; a zero-length line becomes a square `thickness` on a side).
 int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickness);
 // Filled, or with fill 0 a one-pixel outline, inside (x1, y1)-(x2, y2), right and bottom exclusive.
 int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill);

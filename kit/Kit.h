@@ -6,7 +6,9 @@
 
 // 1: a window; 0 (the default): full screen.
 int ChangeWindowMode(int windowed);
-// The window title; it also names the window class that SingleInstanceCheck locks.
+// The window title; it also names the window class. initKit holds the class (an exclusive lock
+// on a file named after it in the user's runtime folder) and refuses to start while another
+// program holds it; on a headless video driver (no real display) it takes no lock.
 int setWindowTitle(const char* title);
 // The window's icon (the kit draws its own small icon for any resource number).
 int setIconResource(int resourceId);

@@ -47,6 +47,14 @@ bool attachVirtualPad() {
     return true;
 }
 
+bool attachVirtualPadBeforeStart() {
+    const bool started = SDL_WasInit(SDL_INIT_JOYSTICK) == 0;
+    if (started && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    if (attachVirtualPad()) return true;
+    if (started) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    return false;
+}
+
 void setVirtualPadButton(int button, bool down) {
     if (SDL_Joystick* pad = padHandle())
         SDL_JoystickSetVirtualButton(pad, button - 1, down ? SDL_PRESSED : SDL_RELEASED);

@@ -324,6 +324,9 @@ inline constexpr std::array<SoundInfo, 15> soundInfos = {{
 
 constexpr int audioRate = 44100;
 
+// The data folder, below the folder the game plays in.
+inline constexpr const char* dataFolder = "data/data0/";
+
 // Every file the game loads, relative to the data folder: the sheets, then the sounds.
 inline constexpr auto assetFiles = [] {
     std::array<const char*, sheetInfos.size() + soundInfos.size()> files{};

@@ -11,4 +11,12 @@ jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEFALL_BENCH=OFF \
   -DCMAKE_CXX_FLAGS=-U__SSE2__ "$@"
 cmake --build "$build_dir" -j "$jobs" -t kit_tests
-"$build_dir/tests/kit_tests" --gtest_filter='*Graphics*' --gtest_brief=1
+filter='*Graphics*'
+# A filter that selects nothing would pass having run nothing: count what it selects first.
+selected=$("$build_dir/tests/kit_tests" --gtest_filter="$filter" --gtest_list_tests | grep -c '^  ' || true)
+if [ "$selected" -eq 0 ]; then
+  echo "test-kit-scalar: the filter '$filter' selects no test of kit_tests" >&2
+  exit 1
+fi
+echo "test-kit-scalar: $selected drawing tests on the scalar code"
+"$build_dir/tests/kit_tests" --gtest_filter="$filter" --gtest_brief=1

@@ -353,7 +353,8 @@ void BM_PlayFrameResultPanel(benchmark::State& state) {
     SKIP_UNLESS(session.startLiveGame(), "no live game");
     SKIP_UNLESS(reachGameOver(session), "no game over");
     GameScreen& game = session.game();
-    SKIP_UNLESS(session.framesUntil([&] { return game.scoreInfo->gameOverFrames > 90; }, 200),
+    SKIP_UNLESS(session.framesUntil(
+                    [&] { return game.scoreInfo->gameOverFrames > gameOverConfirmFrames; }, 200),
                 "the game over takes no key");
     session.frame({KeyS});
     SKIP_UNLESS(game.state == StateResult, "no result panel");

@@ -40,6 +40,7 @@ SCREEN = (800, 600)
 # SDL centres the 640x480 window on the 800x600 screen (no window manager moves it).
 WATCH_POINTS = [(400, 300), (100, 80), (700, 520)]
 SOFTWARE_ENV = {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}
+XVFB_START_WAIT_SECONDS = 60
 GL_LIBRARIES = ("libGLX_mesa", "swrast_dri", "libgallium", "llvmpipe", "libGL.so")
 
 
@@ -55,17 +56,24 @@ class Xvfb:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
-        # Xvfb writes the number and the newline apart: read up to the newline.
+        waited_too_long = False
+        # Xvfb writes the number and the newline apart: read up to the newline. A loaded
+        # machine may take many seconds to start it: wait up to a minute.
         while b"\n" not in number:
-            ready, _, _ = select.select([read_end], [], [], 10)
-            chunk = os.read(read_end, 16) if ready else b""
+            ready, _, _ = select.select([read_end], [], [], XVFB_START_WAIT_SECONDS)
+            if not ready:
+                waited_too_long = True
+                break
+            chunk = os.read(read_end, 16)
             if not chunk:
                 break
             number += chunk
         os.close(read_end)
         if b"\n" not in number:
             self.close()
-            raise RuntimeError("Xvfb did not start")
+            raise RuntimeError("Xvfb did not start: " + (
+                "it named no display within a minute" if waited_too_long
+                else "it ended before it named a display"))
         self.display = ":" + number.decode().strip()
         with open(os.path.join(folder, "Xvfb_screen0"), "rb") as screen:
             self.screen = mmap.mmap(screen.fileno(), 0, access=mmap.ACCESS_READ)

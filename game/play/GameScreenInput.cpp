@@ -1,4 +1,5 @@
 #include "game/play/GameScreen.h"
+#include "game/play/GroupTurn.h"
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"
 #include "game/shell/TitleEntrance.h"
@@ -10,9 +11,6 @@ namespace {
 bool down(const KeyboardState& keys, int scanCode) { return keys[scanCode] != 0; }
 
 SoundController& sound() { return *mainState->soundController; }
-
-// S ends the game-over screen only after it has been shown this many frames.
-constexpr int32_t gameOverConfirmFrames = 90;
 
 }  // namespace
 
@@ -42,18 +40,7 @@ void GameScreen::turnGroup(bool clockwise) {
     state = StateRotating;
 
     // Each block keeps naming its old cell until its move ends.
-    BlockInfo* oldTopLeft = topLeft;
-    if (clockwise) {
-        topLeft = bottomLeft;
-        bottomLeft = bottomRight;
-        bottomRight = topRight;
-        topRight = oldTopLeft;
-    } else {
-        topLeft = topRight;
-        topRight = bottomRight;
-        bottomRight = bottomLeft;
-        bottomLeft = oldTopLeft;
-    }
+    turnGroupCells(topLeft, topRight, bottomRight, bottomLeft, clockwise);
     rotatingBlocks->set(cells, c, r);
 }
 

@@ -28,6 +28,9 @@ inline constexpr std::array<int32_t, 6> colourCountBonusTable = {0, 2, 4, 10, 20
 inline constexpr int32_t sixColourBonus = 100;
 
 inline constexpr int32_t scoreLimit = 999999999;
+
+// S ends the game-over screen only once it has been shown more than this many frames.
+inline constexpr int32_t gameOverConfirmFrames = 90;
 inline constexpr int32_t comboLimit = 9999;
 inline constexpr int32_t erasedPerColourLimit = 9999;
 inline constexpr int32_t levelLimit = 99;

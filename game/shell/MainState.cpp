@@ -1,10 +1,12 @@
 #include "game/shell/MainState.h"
 
 #include <cstdio>
+#include <string>
 
 #include "game/shell/SoundController.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
+#include "layout/AssetLayout.h"
 #include "layout/SheetPictures.h"
 #include "random/Random.h"
 #include "records/ReplayDataStream.h"
@@ -13,11 +15,14 @@ MainState* mainState = nullptr;
 
 namespace {
 
-constexpr const char* musicPaths[] = {
-    "./data/data0/bgm/01.ogg", "./data/data0/bgm/02.ogg", "./data/data0/bgm/03.ogg",
-    "./data/data0/bgm/04.ogg", "./data/data0/bgm/05.ogg",
-};
-constexpr int effectCount = 10;
+// A file of the data folder, from the folder the game plays in.
+std::string dataPath(const char* file) {
+    return std::string("./").append(layout::dataFolder).append(file);
+}
+
+ImageHandle loadSheet(layout::SheetId id) {
+    return loadImageFile(dataPath(layout::sheetInfo(id).file).c_str(), 0);
+}
 
 // Cuts a picture out of its sheet at its rectangle in the shared table of pictures.
 ImageHandle derivePicture(const layout::SheetRect& rect, ImageHandle sheet) {
@@ -42,20 +47,17 @@ MainState::MainState() {
     soundController = std::make_unique<SoundController>();
     soundController->lowVolumePercent = 20;
     // The load order makes the SoundIndex values.
-    for (const char* path : musicPaths) soundController->addSound(path);
-    for (int n = 1; n <= effectCount; ++n) {
-        char path[64];
-        std::snprintf(path, sizeof path, "./data/data0/se/%02d.wav", n);
-        soundController->addSound(path);
-    }
+    static_assert(layout::soundInfos.size() == SeGameOver + 1, "a SoundIndex for every sound");
+    for (const layout::SoundInfo& sound : layout::soundInfos)
+        soundController->addSound(dataPath(sound.file).c_str());
 
     captureImage = createBlankImage(640, 480, 0);
 
-    blocksImage = loadImageFile("./data/data0/imgs/blocks.png", 0);
-    frameImage = loadImageFile("./data/data0/imgs/bk.png", 0);
-    statusImage = loadImageFile("./data/data0/imgs/status.png", 0);
-    titleBackImage = loadImageFile("./data/data0/imgs/titlebk.png", 0);
-    titleImage = loadImageFile("./data/data0/imgs/title.png", 0);
+    blocksImage = loadSheet(layout::SheetId::Blocks);
+    frameImage = loadSheet(layout::SheetId::Frame);
+    statusImage = loadSheet(layout::SheetId::Status);
+    titleBackImage = loadSheet(layout::SheetId::TitleBack);
+    titleImage = loadSheet(layout::SheetId::Title);
 
     for (int d = 0; d < 10; ++d) {
         comboDigitImages[d] = derivePicture(layout::nthOfRow(layout::comboDigit, d), statusImage);

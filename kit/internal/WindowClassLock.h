@@ -1,6 +1,6 @@
 #pragma once
-// The window class lock behind SingleInstanceCheck: an exclusive lock on a file
-// named after the class. The kit's and its tests' only.
+// The window class lock that lets one program at a time hold a window class: an
+// exclusive lock on a file named after the class. The kit's and its tests' only.
 
 #include <string>
 

@@ -6,6 +6,9 @@
 // unplugs it. False when SDL refuses, or when another pad is plugged in already (the
 // virtual one would not be pad 1).
 bool attachVirtualPad();
+// Plugs in the pad before initKit, which then finds it as a pad plugged in before the program
+// started: SDL's joystick part starts for it, and shutdownKit ends it with the rest.
+bool attachVirtualPadBeforeStart();
 // Button 1..32 down or up.
 void setVirtualPadButton(int button, bool down);
 // Stick axis 0 (x, right positive) or 1 (y, down positive) at -32768..32767.

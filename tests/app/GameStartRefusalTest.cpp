@@ -42,7 +42,7 @@ protected:
 
 TEST_F(GameStartRefusalTest, ASecondCopySaysThatAnotherIsRunning) {
     XvfbServer server;
-    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    ASSERT_TRUE(server.start()) << server.failure();
     const std::string failure = runOnDisplay(server, [] {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         // The first copy: the game's own start-up, in this process.

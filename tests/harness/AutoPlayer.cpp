@@ -5,6 +5,7 @@
 
 #include "TitleKeys.h"
 #include "game/play/GameScreen.h"
+#include "game/play/GroupTurn.h"
 #include "game/shell/MainState.h"
 #include "kit/Input.h"
 #include "title/TitleScreen.h"
@@ -56,22 +57,7 @@ int groupSize(const Field& field, int column, int row, std::array<std::array<boo
 // After turning the group at (x, y): the blocks in groups of five or more that
 // touch the group, and the largest group that touches it.
 void rateTurn(Field field, int x, int y, bool clockwise, int& erased, int& largest) {
-    int& topLeft = field[x][y];
-    int& topRight = field[x + 1][y];
-    int& bottomRight = field[x + 1][y + 1];
-    int& bottomLeft = field[x][y + 1];
-    int oldTopLeft = topLeft;
-    if (clockwise) {
-        topLeft = bottomLeft;
-        bottomLeft = bottomRight;
-        bottomRight = topRight;
-        topRight = oldTopLeft;
-    } else {
-        topLeft = topRight;
-        topRight = bottomRight;
-        bottomRight = bottomLeft;
-        bottomLeft = oldTopLeft;
-    }
+    turnGroupCells(field[x][y], field[x + 1][y], field[x + 1][y + 1], field[x][y + 1], clockwise);
     std::array<std::array<bool, 8>, 8> seen{};
     erased = 0;
     largest = 0;
@@ -190,11 +176,14 @@ void AutoPlayer::chooseKeys(KeyboardState& keys) {
         if (state != StatePlaying) havePlan_ = false;
         switch (state) {
             case StatePlaying:
-                choosePlayingKeys(chosen);
+                if (idleFromLevel_ <= 0 || game->scoreInfo == nullptr ||
+                    game->scoreInfo->level < idleFromLevel_)
+                    choosePlayingKeys(chosen);
                 break;
             case StateGameOver:
                 // Held once the confirmation is accepted.
-                if (game->scoreInfo != nullptr && game->scoreInfo->gameOverFrames > 90)
+                if (game->scoreInfo != nullptr &&
+                    game->scoreInfo->gameOverFrames > gameOverConfirmFrames)
                     chosen[KeyS] = 1;
                 break;
             case StateResult:

@@ -13,7 +13,10 @@ class GameScreen;
 
 class AutoPlayer {
 public:
-    explicit AutoPlayer(int32_t games) : gamesLeft_(games) {}
+    // From `idleFromLevel` on (0: never) the player makes no more turns, so that the time bar
+    // ends each game sooner: a whole game for the tests that need one but not a long one.
+    explicit AutoPlayer(int32_t games, int32_t idleFromLevel = 0)
+        : gamesLeft_(games), idleFromLevel_(idleFromLevel) {}
 
     // Adds the keys for the next frame to `keys`, from what the game shows now.
     void chooseKeys(KeyboardState& keys);
@@ -37,6 +40,7 @@ private:
     uint32_t nextRandom();
 
     int32_t gamesLeft_;
+    int32_t idleFromLevel_;
     int32_t lastState_ = -1;
     bool pressedLastFrame_ = false;
     bool havePlan_ = false;

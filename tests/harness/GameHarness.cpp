@@ -7,6 +7,8 @@
 //   --autoplay N    an automatic player starts N games from the title menu and
 //                   plays them to their ends, then goes back to the title and
 //                   stops once its menu shows
+//   --idle-from-level L  the automatic player makes no more turns from level L
+//                   on, so that the time bar ends its games sooner
 //   --replay K      a player opens the ranking list, the detail of entry K
 //                   (0 to 19) and its replay; the run stops when that replay's
 //                   game is over (exit 1 when the entry offers no replay)
@@ -59,6 +61,7 @@ struct Options {
     std::vector<Shot> shots;
     bool play = false;
     int32_t autoplayGames = 0;
+    int32_t idleFromLevel = 0;
     int32_t replayEntry = -1;  // -1: no --replay
     int64_t frames = -1;       // -1: not given
     // A fixed default date, so that every run draws the same seed.
@@ -136,14 +139,17 @@ bool parseOptions(int argc, char** argv, Options& options) {
             if (text == nullptr || !parseFrame(text, entry) || entry >= rankingEntryCount)
                 return fail("--replay K (0 to 19)");
             options.replayEntry = static_cast<int32_t>(entry);
-        } else if (option == "--autoplay" || option == "--frames") {
+        } else if (option == "--autoplay" || option == "--frames" ||
+                   option == "--idle-from-level") {
             const char* text = value();
             int64_t number = 0;
             if (text == nullptr || !parseFrame(text, number)) return fail(option + " N");
             if (option == "--frames") {
                 options.frames = number;
-            } else {
+            } else if (option == "--autoplay") {
                 options.autoplayGames = static_cast<int32_t>(number);
+            } else {
+                options.idleFromLevel = static_cast<int32_t>(number);
             }
         } else if (option == "--date") {
             const char* text = value();
@@ -243,7 +249,7 @@ int main(int argc, char** argv) {
     }
     if (options.play) startLiveGame();
 
-    AutoPlayer autoPlayer(options.autoplayGames);
+    AutoPlayer autoPlayer(options.autoplayGames, options.idleFromLevel);
     bool replayKeyDown = false;
     int exitCode = 0;
     FrameLoop loop;

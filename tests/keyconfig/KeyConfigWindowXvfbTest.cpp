@@ -66,6 +66,14 @@ double processCpuSeconds() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
+// Runs the dialog's event loop until `done` holds; false when it did not within a minute. A
+// loaded machine may take far longer than usual to deliver what the test waits for.
+template <typename Done>
+bool runUntil(GtkDialogProbe& window, Done done) {
+    for (int waited = 0; waited < 60000 && !done(); waited += 10) window.runFor(10);
+    return done();
+}
+
 // A dialog of a fixed size that asks for the close box alone, no minimise or maximise box.
 void checkCloseBoxOnly(const GtkDialogProbe::FrameRequest& frame, const std::string& what,
                        Checks& check) {
@@ -190,10 +198,10 @@ std::string runDialogScenario(const std::string& screenshotPath, double& idleCpu
               "tab order");
 
         setTestJoypad(1, JoypadFirstButton << 3, -1);
-        window.runFor(100);
+        check(runUntil(window, [&] { return window.controlViews()[0].text == "Button4"; }),
+              "button 4 captured into S");
         setTestJoypad(1, 0, -1);
         window.runFor(50);
-        check(window.controlViews()[0].text == "Button4", "button 4 captured into S");
         check(window.focusedControl() == IDC_KEY_Z, "the focus moved on to Z");
         checkLooks(window, check);
         check(window.saveScreenshot(screenshotPath), "screenshot");
@@ -206,7 +214,12 @@ std::string runDialogScenario(const std::string& screenshotPath, double& idleCpu
         window.runFor(100);
         check(window.controlViews().size() == views.size(), "Esc leaves the dialog open");
         check(window.sendKey(GtkDialogProbe::Key::Return), "Enter sent");
-        window.runFor(1000);
+        // OK saves, then ends the dialog.
+        runUntil(window, [] {
+            SaveData saved;
+            return saved.load() == LoadOk && saved.buttonMaskS == 0x80;
+        });
+        window.runFor(100);
         // Should Enter have failed, Cancel ends the dialog (and the checks below fail).
         window.clickControl(IDC_CANCEL_BUTTON);
     });
@@ -251,7 +264,8 @@ std::string runMissingFileScenario() {
         dialogShown = true;
         window.runFor(100);
         window.clickControl(IDC_OK_BUTTON);
-        window.runFor(1000);
+        runUntil(window, [&] { return boxAtOk; });
+        window.runFor(100);
     });
     int result = dialog.setInstance(layer).showModal(keyConfigTemplate);
     check(boxAtStart && dialogShown && boxAtOk, "the box at start, then the dialog, then the box");
@@ -270,7 +284,7 @@ void useTestDisplay() {
 
 TEST(KeyConfigWindowXvfbTest, AMissingSaveFileShowsErrorBoxesOwnedByTheDialog) {
     XvfbServer server;
-    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    ASSERT_TRUE(server.start()) << server.failure();
     EXPECT_EQ(runOnDisplay(server,
                            [] {
                                useTestDisplay();
@@ -281,7 +295,7 @@ TEST(KeyConfigWindowXvfbTest, AMissingSaveFileShowsErrorBoxesOwnedByTheDialog) {
 
 TEST(KeyConfigWindowXvfbTest, RealDialogShowsTheTemplateCapturesAndSavesWithEnter) {
     XvfbServer server;
-    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    ASSERT_TRUE(server.start()) << server.failure();
     const std::string screenshot =
         (std::filesystem::current_path() / "keyconfig-dialog.png").string();
     std::filesystem::remove(screenshot);

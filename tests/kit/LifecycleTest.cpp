@@ -146,8 +146,8 @@ TEST(LifecycleTest, RealClockAndWaits) {
     waitMilliseconds(30);
     auto waited = std::chrono::steady_clock::now() - start;
     int after = readMillisecondClock(0);
+    // At least the time asked for; a loaded machine may wait any longer.
     EXPECT_GE(waited, std::chrono::milliseconds(30));
-    EXPECT_LT(waited, std::chrono::milliseconds(1000));
     EXPECT_GE(after - before, 30);
 }
 

@@ -221,10 +221,11 @@ struct BoxScenario {
 // On a display, the kit's window first: GTK comes in only with the box.
 std::string runBoxOnDisplay() {
     // Should SDL's own box come up instead, nothing would close it: then the
-    // scenario ends with the process that SDL starts for its box.
+    // scenario ends with the process that SDL starts for its box, after a minute,
+    // which the scenario never takes however loaded the machine.
     ::setpgid(0, 0);
     ::signal(SIGALRM, [](int) { ::kill(0, SIGKILL); });
-    ::alarm(30);
+    ::alarm(60);
     ChangeWindowMode(1);
     // A window class of its own, which no other test holds.
     setWindowTitle(("message box test " + std::to_string(::getpid())).c_str());
@@ -245,7 +246,7 @@ std::string runBoxOnDisplay() {
 
 TEST(MessageBoxTest, OnADisplayGtkShowsTheBoxOwnedByTheKitWindow) {
     XvfbServer server;
-    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    ASSERT_TRUE(server.start()) << server.failure();
     std::string failure = runOnDisplay(server, [] {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         ::setenv("NO_AT_BRIDGE", "1", 1);

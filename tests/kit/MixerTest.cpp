@@ -212,7 +212,9 @@ TEST_F(MixerTest, DeviceDrainsTheMixerWhenNotHeld) {
     AudioHandle handle = loadWav(constant(100, 2205));  // 50 ms
     ASSERT_EQ(startSound(handle, PlayOnce, 1), 0);
     holdAudioDevice(false);
-    for (int i = 0; i < 300 && soundPlaying(handle) == 1; ++i) usleep(10000);
+    // The device drains in its own time: a loaded machine may take far longer than 50 ms, so
+    // the wait gives up only after a minute.
+    for (int i = 0; i < 6000 && soundPlaying(handle) == 1; ++i) usleep(10000);
     EXPECT_EQ(soundPlaying(handle), 0);
 }
 

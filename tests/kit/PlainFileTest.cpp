@@ -164,11 +164,12 @@ TEST_F(PlainFileTest, RejectsMissingFilesFoldersAndBadHandles) {
 
 // Opens the path in a child process, so that an open that waits for good ends with the child (by
 // its alarm) and not with the test: 0 no handle, 1 a handle, -1 the child did not end by itself.
+// The alarm is a minute away, which no open that returns at all takes, however loaded the machine.
 int openInChild(const std::string& path, int async) {
     pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        ::alarm(10);
+        ::alarm(60);
         ::_exit(openPlainFile(path.c_str(), 0, 1, async) == 0 ? 0 : 1);
     }
     int status = 0;

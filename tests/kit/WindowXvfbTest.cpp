@@ -93,7 +93,7 @@ struct WindowRun {
 
 void expectWindowScenario(const WindowRun& run) {
     XvfbServer server;
-    if (!server.start()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(server.start()) << server.failure();
     std::string title = std::string(run.name) + " test " + std::to_string(::getpid());
     std::string path =
         ::testing::TempDir() + "kitgfx-" + run.name + "-" + std::to_string(::getpid()) + ".png";
@@ -122,7 +122,7 @@ TEST(WindowXvfbTest, AskedForOpenGlTheWindowDrawsWithIt) {
 // software renderer instead, at a fraction of the processor time and memory.
 TEST(WindowXvfbTest, WithoutAGraphicsCardTheSoftwareRendererDraws) {
     XvfbServer server;
-    if (!server.start()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(server.start()) << server.failure();
     std::string title = "renderer test " + std::to_string(::getpid());
     RemovedAtEnd removed{{windowClassLockPath(title)}};
     std::string failure = runOnDisplay(server, [&]() -> std::string {

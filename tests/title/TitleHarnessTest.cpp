@@ -205,8 +205,11 @@ TEST_F(TitleHarness, TheRankingListShowsThePreparedEntriesAndOffersOnlyExistingR
 TEST_F(TitleHarness, AGamePlayedFromTheMenuRanksAndItsReplayPlaysItAgainFromTheList) {
     std::filesystem::create_directories("data/replay");
     // The automatic player starts from the menu, plays one game to its end,
-    // goes back to the title and stops once the menu shows.
-    const HarnessRun live = runGameHarness({"--autoplay", "1"});
+    // goes back to the title and stops once the menu shows. It stops turning at
+    // level 2, where the time bar runs: a whole game that scores and levels up, at
+    // less than half the frames, so that both runs stay far inside the test's
+    // time on a loaded machine under the sanitizers.
+    const HarnessRun live = runGameHarness({"--autoplay", "1", "--idle-from-level", "2"});
     ASSERT_EQ(live.exitCode, 0) << live.errors;
     EXPECT_EQ(live.summary.at("screen"), "title");
     SaveData save;
@@ -217,6 +220,8 @@ TEST_F(TitleHarness, AGamePlayedFromTheMenuRanksAndItsReplayPlaysItAgainFromTheL
     EXPECT_EQ(entry.maxCombo, live.number("maxCombo"));
     EXPECT_EQ(entry.totalErased, live.number("erased"));
     ASSERT_NE(entry.replayNumber, -1);
+    EXPECT_EQ(entry.level, 2);
+    EXPECT_GT(entry.totalErased, 0);
 
     // A viewer opens entry 0 in the ranking list and starts its replay.
     const HarnessRun replay = runGameHarness({"--replay", "0"});

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct PictureCase {
     // Brings the game from StatePlaying (zoom over) to the frame to compare.
     std::function<void(class FramePicturesTest&)> reach;
 };
+
+// A case shows as its picture's file: the bytes of the struct hold pointers, which differ from
+// build to build and would change the tests' listed names.
+void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.file; }
 
 class FramePicturesTest : public GameFixture, public ::testing::WithParamInterface<PictureCase> {
 public:

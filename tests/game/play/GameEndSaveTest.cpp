@@ -49,7 +49,7 @@ protected:
         score.timeLimit = 9000;
         score.timeBar = 8996;
         ASSERT_TRUE(runUntil([&] { return screen->state == StateGameOver; }, 10));
-        ASSERT_TRUE(runUntil([&] { return score.gameOverFrames > 90; }, 100));
+        ASSERT_TRUE(runUntil([&] { return score.gameOverFrames > gameOverConfirmFrames; }, 100));
         testing::internal::CaptureStderr();
         press(KeyS);
         frame();

@@ -1,38 +1,84 @@
 // The play screen worked by a virtual pad that SDL reads, through the kit and the
-// game's input polling: the cursor, a turn, the pause, and the pad unplugged.
+// game's input polling: the cursor, a turn, the pause, and the pad unplugged. The pad
+// is plugged in before the program starts, so that its own start-up finds it.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "game/play/GameScreen.h"
+#include "game/shell/MainState.h"
 #include "game/shell/PollInput.h"
+// The program's start-up and frame loop, and the title's menu, come through the harness.
+#include "harness/FixedGameStart.h"
+#include "harness/TitleKeys.h"
 #include "kit/Input.h"
+#include "kit/Kit.h"
+#include "kit/testing/KitTesting.h"
 #include "kit/testing/VirtualPadTesting.h"
+#include "records/SaveData.h"
+#include "support/TempFolder.h"
 
 namespace {
 
-class JoypadPlay : public GameFixture {
+class JoypadPlay : public ::testing::Test {
 protected:
-    JoypadPlay() : GameFixture(false) {}
-
     void SetUp() override {
-        GameFixture::SetUp();
-        if (HasFatalFailure()) return;
-        if (!attachVirtualPad()) GTEST_SKIP() << "no virtual pad (or a real pad is plugged in)";
-        ASSERT_EQ(pumpMessages(), 0);
-        // As the game's start-up does when the kit has found a pad.
-        joypadPresent = countJoypads() >= 1 ? 1 : 0;
+        const char* runDir = std::getenv("TILEFALL_RUN_DIR");
+        ASSERT_NE(runDir, nullptr);
+        std::filesystem::create_directory_symlink(std::filesystem::path(runDir) / "data/data0",
+                                                  "data/data0");
+        if (!attachVirtualPadBeforeStart())
+            GTEST_SKIP() << "no virtual pad (or a real pad is plugged in)";
+        start_.emplace();
+        ASSERT_TRUE(start_->started());
+        // The program's start-up looked for a pad and found this one.
         ASSERT_EQ(joypadPresent, 1);
-        startGame();
-        ASSERT_TRUE(runUntilPlaying());
+        startFromTheMenu();
     }
     void TearDown() override {
+        start_.reset();
+        // A program that starts again looks again; the flag outlives the one that ended.
         joypadPresent = 0;
-        GameFixture::TearDown();
     }
 
-    // One pass of the main loop: the kit's messages, then the game's frame.
-    void padFrame() {
-        ASSERT_EQ(pumpMessages(), 0);
-        frame();
+    // START chosen in the title's menu, up to the play screen taking the pad.
+    void startFromTheMenu() {
+        TitleScreen& title = *mainState->titleScreen;
+        bool pressedLastFrame = false;
+        for (int i = 0; i < 1000 && mainState->currentScreen == &title; ++i) {
+            releaseAll();
+            if (tapMenuItem(title, ItemStart, pressedLastFrame, keys_) == TitleStep::Pressed)
+                setTestKeyboardState(keys_.data());
+            pressedLastFrame = keys_[KeyDown] || keys_[KeyUp] || keys_[KeyS];
+            padFrame();
+        }
+        releaseAll();
+        screen = mainState->gameScreen;
+        ASSERT_EQ(mainState->currentScreen, screen);
+        ASSERT_TRUE(runUntil([&] { return screen->state == StatePlaying; }, 600));
+    }
+
+    // One pass of the program's frame loop: the kit's messages, the input, the game's frame.
+    void padFrame() { ASSERT_TRUE(loop_.runPass()); }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) padFrame();
+    }
+    template <typename Predicate>
+    bool runUntil(Predicate done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) padFrame();
+        return done();
+    }
+    void press(int scanCode) {
+        keys_[scanCode] = 1;
+        setTestKeyboardState(keys_.data());
+    }
+    void releaseAll() {
+        keys_.fill(0);
+        setTestKeyboardState(keys_.data());
     }
     // A button held for one frame.
     void tapButton(int button) {
@@ -45,6 +91,14 @@ protected:
         screen->cursor->x = x;
         screen->cursor->y = y;
     }
+
+    TempFolder folder{TempFolder::DataAndReplayFolders};
+    GameScreen* screen = nullptr;
+
+private:
+    KeyboardState keys_{};
+    FrameLoop loop_;
+    std::optional<FixedGameStart> start_;
 };
 
 TEST_F(JoypadPlay, TheHatAndTheStickMoveTheCursorOneCellAPress) {

@@ -71,7 +71,7 @@ const MusicScenario scenarios[] = {
          ASSERT_EQ(t.game().state, StateGameOver);
          // The game over lowers the music as it does without a pause.
          EXPECT_TRUE(t.musicLowered());
-         t.frames(95);
+         t.frames(gameOverConfirmFrames + 5);
          t.tap(KeyS);
          ASSERT_TRUE(t.runUntil([&] { return t.game().resultInfo.phase == ResultShown; }, 200));
          EXPECT_TRUE(t.musicLowered());

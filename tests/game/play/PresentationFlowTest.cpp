@@ -68,7 +68,7 @@ TEST_F(PresentationFlowTest, GameOverResultPanelAndRetry) {
     score->timeLimit = 9000;
     score->timeBar = 8996;
     ASSERT_TRUE(runUntil([&] { return screen->state == StateGameOver; }, 10));
-    ASSERT_TRUE(runUntil([&] { return score->gameOverFrames > 90; }, 100));
+    ASSERT_TRUE(runUntil([&] { return score->gameOverFrames > gameOverConfirmFrames; }, 100));
     EXPECT_EQ(screen->pauseInfo.brightness, 115);
     // All eight letters stand in red at full brightness over the grey field.
     for (int letter = 0; letter < 8; ++letter) {
