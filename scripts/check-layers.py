@@ -207,7 +207,7 @@ def check_include(root, path, header, quoted, table):
         for restricted, users in RESTRICTED.items():
             if (target.startswith(restricted + "/") and not path.startswith(restricted + "/")
                     and not matches(folder, users)):
-                return f"{restricted}/ is for {', '.join(users)} only"
+                return f"{restricted}/ is for its own files, {', '.join(users)} only"
         if target_folder is None:
             return f"{target} lies in no folder of the table"
         if target_folder not in uses:
