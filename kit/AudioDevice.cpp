@@ -7,7 +7,6 @@
 #include "kit/KitLog.h"
 #include "kit/internal/KitParts.h"
 #include "kit/internal/Mixer.h"
-#include "kit/testing/SoundTesting.h"
 
 namespace {
 
@@ -72,12 +71,4 @@ void closeAudio() {
     kitMixer().clear();
 }
 
-void holdAudioDevice(bool held) { deviceHeld = held; }
-
-void pullMixedFrames(int16_t* out, size_t frames) { kitMixer().mix(out, frames); }
-
-int soundPlaying(AudioHandle handle) { return kitMixer().playing(handle); }
-
-void closeTestAudio() { closeAudio(); }
-
-float gainForVolume(int volume) { return volumeGain(volume); }
+void setAudioDeviceHeld(bool held) { deviceHeld = held; }

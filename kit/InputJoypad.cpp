@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kit/Input.h"
@@ -42,11 +43,9 @@ SDL_Joystick* joystickOfPad(int pad) {
     return slots[pad - 1];
 }
 
-const KitOverrides::Pad* testPad(int pad) {
-    const KitOverrides& overrides = kitOverrides();
-    if (pad < 1 || pad > static_cast<int>(overrides.pads.size())) return nullptr;
-    const KitOverrides::Pad& entry = overrides.pads[pad - 1];
-    return entry.set ? &entry : nullptr;
+// Whether a stand-in answers for the pad, with its bits and PovAngle.
+bool overriddenPad(int pad, uint32_t& bits, int& pov) {
+    return installedKitOverrides != nullptr && installedKitOverrides->joypad(pad, bits, pov);
 }
 
 }  // namespace
@@ -78,15 +77,15 @@ int countJoypads() {
     int count = 0;
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i] != nullptr) count = static_cast<int>(i) + 1;
-    const KitOverrides& overrides = kitOverrides();
-    for (size_t i = 0; i < overrides.pads.size(); ++i)
-        if (overrides.pads[i].set && static_cast<int>(i) + 1 > count)
-            count = static_cast<int>(i) + 1;
+    if (installedKitOverrides != nullptr)
+        count = std::max(count, installedKitOverrides->highestJoypad());
     return count;
 }
 
 int readJoypadBits(int pad) {
-    if (const KitOverrides::Pad* test = testPad(pad)) return static_cast<int>(test->bits);
+    uint32_t overriddenBits = 0;
+    int overriddenPov = -1;
+    if (overriddenPad(pad, overriddenBits, overriddenPov)) return static_cast<int>(overriddenBits);
     SDL_Joystick* joystick = joystickOfPad(pad);
     if (joystick == nullptr) return 0;
     SDL_JoystickUpdate();
@@ -102,7 +101,9 @@ int readJoypadBits(int pad) {
 }
 
 int readJoypadPov(int pad, int hat) {
-    if (const KitOverrides::Pad* test = testPad(pad)) return hat == 0 ? test->pov : -1;
+    uint32_t overriddenBits = 0;
+    int overriddenPov = -1;
+    if (overriddenPad(pad, overriddenBits, overriddenPov)) return hat == 0 ? overriddenPov : -1;
     SDL_Joystick* joystick = joystickOfPad(pad);
     if (joystick == nullptr || hat < 0 || hat >= SDL_JoystickNumHats(joystick)) return -1;
     SDL_JoystickUpdate();

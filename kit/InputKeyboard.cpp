@@ -1,6 +1,5 @@
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "kit/Input.h"
@@ -11,11 +10,7 @@
 
 int readKeyboardState(uint8_t* state) {
     if (state == nullptr) return -1;
-    const KitOverrides& overrides = kitOverrides();
-    if (overrides.keyboardSet) {
-        std::copy(overrides.keyboard.begin(), overrides.keyboard.end(), state);
-        return 0;
-    }
+    if (installedKitOverrides != nullptr && installedKitOverrides->keyboardState(state)) return 0;
     std::memset(state, 0, 256);
     const KitRuntime& runtime = kitRuntime();
     if (!runtime.started || runtime.window == nullptr) return runtime.started ? 0 : -1;

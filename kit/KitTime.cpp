@@ -10,19 +10,17 @@
 #include "kit/internal/KitState.h"
 
 int readMillisecondClock(int) {
-    const KitOverrides& overrides = kitOverrides();
-    if (overrides.clockSet) return static_cast<int>(overrides.clock & 0x7FFFFFFF);
+    int64_t overridden = 0;
+    if (installedKitOverrides != nullptr && installedKitOverrides->clock(overridden))
+        return static_cast<int>(overridden & 0x7FFFFFFF);
     return static_cast<int>(readSystemMilliseconds() & 0x7FFFFFFFu);
 }
 
 int waitMilliseconds(int milliseconds) {
     if (milliseconds <= 0) return 0;
-    KitOverrides& overrides = kitOverrides();
-    // A set clock advances by the wait at once: tests run as fast as they can.
-    if (overrides.clockSet) {
-        overrides.clock += milliseconds;
+    // A stand-in clock advances by the wait at once: tests run as fast as they can.
+    if (installedKitOverrides != nullptr && installedKitOverrides->advanceClock(milliseconds))
         return 0;
-    }
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         if (kitRuntime().started) SDL_PumpEvents();
@@ -36,11 +34,7 @@ int waitMilliseconds(int milliseconds) {
 
 int readLocalDateTime(DateTimeRecord* record) {
     if (record == nullptr) return -1;
-    const KitOverrides& overrides = kitOverrides();
-    if (overrides.dateSet) {
-        *record = overrides.date;
-        return 0;
-    }
+    if (installedKitOverrides != nullptr && installedKitOverrides->dateTime(*record)) return 0;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "kit/SystemCalls.h"
-#include "kit/testing/FileAccessTesting.h"
+#include "kit/internal/PlainFileReads.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ int64_t fileSize(int fd) {
 
 }  // namespace
 
-void holdFileAccessThreads(bool held) {
+void setPlainFileReadsHeld(bool held) {
     std::lock_guard<std::mutex> lock(tableMutex);
     for (auto& stream : streams) {
         if (stream) stream->mutex.lock();

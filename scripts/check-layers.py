@@ -4,7 +4,8 @@ against what the build compiles.
 
 Each folder may include its own headers and those of the folders below it on the line; the
 platform's headers (SDL, libpng, vorbis, zlib, GTK, POSIX, ...) only where the table below
-lets them in; kit/internal/ only from the kit itself and its own tests. Every .c, .cc and .cpp
+lets them in; kit/internal/ only from the kit itself and its own tests; kit/testing/ (the testing
+library) only from its own files, tests, benchmarks and the demo, never from the kit proper. Every .c, .cc and .cpp
 file of the tree must be compiled by the build, as its compile_commands.json lists it (by
 default a scratch configure with clang and the fuzz harnesses, so that every target is in it;
 `--build DIR` reads configured builds instead), and every header must be included from a
@@ -96,9 +97,11 @@ PLATFORM = {
     "bench/window": ["sdl"],
 }
 
-# Folders whose files none but the kit (and its own tests) include, and folders only some may include.
+# Folders whose files none but the kit (and its own tests) include, and folders only their own
+# files and some others may include. The kit's testing library is kit/testing/: the kit proper
+# never includes it, so that the shipped programs carry none of it.
 PRIVATE = {"kit/internal": ["kit", "tests/kit"]}
-RESTRICTED = {"kit/testing": ["kit", "demo", "tests/*", "bench/*"]}
+RESTRICTED = {"kit/testing": ["demo", "tests/*", "bench/*"]}
 
 STANDARD = set("""
 algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono
@@ -202,8 +205,9 @@ def check_include(root, path, header, quoted, table):
             if target.startswith(private + "/") and not matches(folder, owners):
                 return f"{private}/ is the kit's own: use kit/testing/"
         for restricted, users in RESTRICTED.items():
-            if target.startswith(restricted + "/") and not matches(folder, users):
-                return f"{restricted}/ is for {', '.join(users)} only"
+            if (target.startswith(restricted + "/") and not path.startswith(restricted + "/")
+                    and not matches(folder, users)):
+                return f"{restricted}/ is for its own files, {', '.join(users)} only"
         if target_folder is None:
             return f"{target} lies in no folder of the table"
         if target_folder not in uses:
@@ -350,7 +354,7 @@ def print_table():
     for private, owners in PRIVATE.items():
         print(f"{private}/ only from: {', '.join(owners)}")
     for restricted, users in RESTRICTED.items():
-        print(f"{restricted}/ only from: {', '.join(users)}")
+        print(f"{restricted}/ only from: its own files, {', '.join(users)}")
     print("Every .c/.cc/.cpp file is compiled by the build; every header is included from one.")
 
 
@@ -371,6 +375,11 @@ SELF_TEST_CASES = [
     ("bench/kit/Internal.cpp", '"kit/internal/KitState.h"', True),
     ("tests/kit/Testing.cpp", '"kit/testing/KitTesting.h"', False),
     ("title/Testing.cpp", '"kit/testing/KitTesting.h"', True),
+    ("kit/Sound.cpp", '"kit/testing/SoundTesting.h"', True),
+    ("kit/testing/SoundTesting.cpp", '"kit/testing/SoundTesting.h"', False),
+    ("kit/testing/KitTesting.cpp", '"kit/internal/KitState.h"', False),
+    ("tests/harness/Start.cpp", '"kit/testing/KitTesting.h"', False),
+    ("bench/kit/Testing.cpp", '"kit/testing/KitTesting.h"', False),
     ("tests/records/Up.cpp", '"game/play/GameScreen.h"', True),
     ("tests/game/play/Fixture.cpp", '"support/TempFolder.h"', False),
     ("tests/game/play/Gtest.cpp", "<gtest/gtest.h>", False),
@@ -407,6 +416,7 @@ SELF_TEST_CASES = [
 SELF_TEST_HEADERS = [
     "random/Random.h", "title/TitleScreen.h", "archive/Archive.h", "game/play/GameScreen.h",
     "game/shell/MainState.h", "kit/Kit.h", "kit/internal/KitState.h", "kit/testing/KitTesting.h",
+    "kit/testing/SoundTesting.h",
     "records/SaveData.h", "tests/support/TempFolder.h", "tests/harness/TitleKeys.h",
     "tests/harness/AutoPlayer.h", "keyconfig/keyConfigDlg.h", "tests/game/play/GameFixture.h"]
 

@@ -15,3 +15,6 @@ void endKitFiles();
 int openAudio();
 // Stops the device and frees every sound.
 void closeAudio();
+// While held, the device plays silence and takes nothing from the mixer (the testing library
+// holds it, so that tests pull every frame themselves).
+void setAudioDeviceHeld(bool held);

@@ -3,18 +3,78 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <array>
+
 #include "kit/internal/GraphicsState.h"
 #include "kit/internal/ImagePng.h"
 #include "kit/internal/KitOverrides.h"
 #include "kit/internal/KitState.h"
 
-KitOverrides& kitOverrides() {
-    static KitOverrides overrides;
+namespace {
+
+// The input, clock and date that the setters below hold, standing in for the real ones.
+class TestOverrides final : public KitOverrides {
+public:
+    struct Pad {
+        bool set = false;
+        uint32_t bits = 0;
+        int pov = -1;
+    };
+
+    ~TestOverrides() override {
+        if (installedKitOverrides == this) installedKitOverrides = nullptr;
+    }
+
+    bool keyboardState(uint8_t* state) const override {
+        if (!keyboardSet) return false;
+        std::copy(keyboard.begin(), keyboard.end(), state);
+        return true;
+    }
+    bool joypad(int pad, uint32_t& bits, int& pov) const override {
+        if (pad < 1 || pad > static_cast<int>(pads.size()) || !pads[pad - 1].set) return false;
+        bits = pads[pad - 1].bits;
+        pov = pads[pad - 1].pov;
+        return true;
+    }
+    bool clock(int64_t& milliseconds) const override {
+        if (clockSet) milliseconds = clockValue;
+        return clockSet;
+    }
+    bool dateTime(DateTimeRecord& record) const override {
+        if (dateSet) record = date;
+        return dateSet;
+    }
+    int highestJoypad() const override {
+        for (size_t i = pads.size(); i > 0; --i)
+            if (pads[i - 1].set) return static_cast<int>(i);
+        return 0;
+    }
+    bool advanceClock(int milliseconds) override {
+        if (clockSet) clockValue += milliseconds;
+        return clockSet;
+    }
+
+    bool keyboardSet = false;
+    std::array<uint8_t, 256> keyboard{};
+    std::array<Pad, 4> pads{};
+    bool clockSet = false;
+    int64_t clockValue = 0;
+    bool dateSet = false;
+    DateTimeRecord date{};
+};
+
+// The kit reads the stand-ins from the first setting on.
+TestOverrides& testOverrides() {
+    static TestOverrides overrides;
+    installedKitOverrides = &overrides;
     return overrides;
 }
 
+}  // namespace
+
 void setTestKeyboardState(const uint8_t* state) {
-    KitOverrides& overrides = kitOverrides();
+    TestOverrides& overrides = testOverrides();
     overrides.keyboardSet = state != nullptr;
     overrides.keyboard.fill(0);
     if (state == nullptr) return;
@@ -22,38 +82,38 @@ void setTestKeyboardState(const uint8_t* state) {
 }
 
 void setTestKey(int scanCode, bool down) {
-    KitOverrides& overrides = kitOverrides();
+    TestOverrides& overrides = testOverrides();
     if (!overrides.keyboardSet) overrides.keyboard.fill(0);
     overrides.keyboardSet = true;
     if (scanCode >= 0 && scanCode < 256) overrides.keyboard[scanCode] = down ? 1 : 0;
 }
 
 void setTestJoypad(int pad, uint32_t bits, int pov) {
-    KitOverrides& overrides = kitOverrides();
+    TestOverrides& overrides = testOverrides();
     if (pad < 1 || pad > static_cast<int>(overrides.pads.size())) return;
-    overrides.pads[pad - 1] = KitOverrides::Pad{true, bits, pov};
+    overrides.pads[pad - 1] = TestOverrides::Pad{true, bits, pov};
 }
 
 void clearTestInput() {
-    KitOverrides& overrides = kitOverrides();
+    TestOverrides& overrides = testOverrides();
     overrides.keyboardSet = false;
     overrides.keyboard.fill(0);
-    overrides.pads.fill(KitOverrides::Pad{});
+    overrides.pads.fill(TestOverrides::Pad{});
 }
 
 void setTestClock(int32_t milliseconds) {
-    kitOverrides().clockSet = true;
-    kitOverrides().clock = milliseconds;
+    testOverrides().clockSet = true;
+    testOverrides().clockValue = milliseconds;
 }
 
-void clearTestClock() { kitOverrides().clockSet = false; }
+void clearTestClock() { testOverrides().clockSet = false; }
 
 void setTestDateTime(const DateTimeRecord& record) {
-    kitOverrides().dateSet = true;
-    kitOverrides().date = record;
+    testOverrides().dateSet = true;
+    testOverrides().date = record;
 }
 
-void clearTestDateTime() { kitOverrides().dateSet = false; }
+void clearTestDateTime() { testOverrides().dateSet = false; }
 
 bool readTestWindow(int& width, int& height, std::string& title) {
     SDL_Window* window = kitRuntime().window;
