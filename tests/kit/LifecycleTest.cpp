@@ -104,6 +104,29 @@ TEST(LifecycleTest, NoDisplayFailsToStart) {
     EXPECT_EQ(queryWindowHandle(), nullptr);
 }
 
+// With no display SDL falls back to a driver that shows nothing: a window there would run for
+// ever unseen, so the kit takes such a driver only when SDL_VIDEODRIVER asks for it.
+TEST(LifecycleTest, ADriverThatShowsNothingIsTakenOnlyWhenAskedFor) {
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ChangeWindowMode(1);
+    setWindowTitle(uniqueTitle().c_str());
+    {
+        ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+        EXPECT_EQ(initKit(), -1);
+        EXPECT_FALSE(lastKitStartFailure().windowClassHeld);
+        EXPECT_NE(lastKitStartFailure().detail.find("which shows nothing"), std::string::npos)
+            << lastKitStartFailure().detail;
+        EXPECT_EQ(queryWindowHandle(), nullptr);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+    for (const char* chosen : {"offscreen", "dummy"}) {
+        ScopedEnv driver("SDL_VIDEODRIVER", chosen);
+        EXPECT_EQ(initKit(), 0) << chosen;
+        EXPECT_EQ(shutdownKit(), 0) << chosen;
+    }
+}
+
 TEST(LifecycleTest, WindowClassLockRefusesASecondHolder) {
     std::string className = "Lock Test/" + std::to_string(::getpid());
     std::string path = windowClassLockPath(className);
