@@ -4,9 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameFolderLock.h"
 #include "archive/ArchiveFileSystem.h"
-#include "archive/GameFolder.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"
@@ -15,6 +13,8 @@
 #include "kit/KitLog.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
+#include "startup/GameFolder.h"
+#include "startup/GameFolderLock.h"
 #include "title/TitleScreen.h"
 
 uint8_t fullScreen = 0;

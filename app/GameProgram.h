@@ -22,7 +22,7 @@ extern uint32_t lastFrameStamp;
 // Reads the words after the program's own name (argv[0]); unknown words are ignored.
 void parseCommandLine(int argc, const char* const* argv);
 
-// Records the kit settings, enters the game's folder (see archive/GameFolder.h), takes its lock
+// Records the kit settings, enters the game's folder (see startup/GameFolder.h), takes its lock
 // (one copy of the game per folder), starts the kit, configures the asset archives and builds
 // the application object and the two screens; false when the program cannot run (no folder has
 // the assets, another copy runs on the folder, or the kit failed: the user is told each).

@@ -1,4 +1,4 @@
-#include "app/GameFolderLock.h"
+#include "startup/GameFolderLock.h"
 
 #include "kit/FileLock.h"
 
