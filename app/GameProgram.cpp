@@ -59,7 +59,7 @@ bool lockFolder() {
 void reportKitStartFailure() {
     const KitStartFailure& failure = lastKitStartFailure();
     if (failure.windowClassHeld) {
-        reportLine("another copy of the game is already running; this one ends.");
+        reportLine(anotherCopyRunningText);
     } else {
         reportLine("the game's screen could not be opened: " + failure.detail);
     }

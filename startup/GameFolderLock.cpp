@@ -18,7 +18,7 @@ bool lockGameFolder(std::string& report) {
         case FileLockResult::Held:
             return true;
         case FileLockResult::HeldByAnother:
-            report = "another copy of the game is already running; this one ends.";
+            report = anotherCopyRunningText;
             return false;
         case FileLockResult::CannotMake:
             // Every write of the game goes through a new file in that folder: this copy can

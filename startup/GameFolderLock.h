@@ -7,6 +7,9 @@
 
 // The lock file, in the data folder of the game folder (the working directory).
 inline constexpr const char* gameFolderLockPath = "./data/.tilefall.lock";
+// What a copy refused for another one says, also where the kit's own rule refused it.
+inline constexpr const char* anotherCopyRunningText =
+    "another copy of the game is already running; this one ends.";
 
 // Takes the game folder's lock for as long as the game runs (until unlockGameFolder). False when
 // the game must not start: another copy holds the folder, or no lock could be taken and nothing
