@@ -331,9 +331,13 @@ TEST_F(GameStartRefusalTest, AStartWithNoScreenAtAllSaysSoInsteadOfRunningUnseen
             EXPECT_FALSE(fs::exists(log));
         }
     }
-    const ProgramRun chosen = runProgramIn(install, noScreen + " SDL_VIDEODRIVER=offscreen",
-                                           runFolder() / "GameHarness", "--frames 5");
-    EXPECT_EQ(chosen.exitCode, 0) << describe(chosen);
+    for (const std::string chosen : {"offscreen", "dummy"}) {
+        // The graphics libraries that the offscreen driver loads keep allocations to the end.
+        const ProgramRun run = runProgramIn(
+            install, noScreen + " ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=" + chosen,
+            runFolder() / "GameHarness", "--frames 5");
+        EXPECT_EQ(run.exitCode, 0) << chosen << ": " << describe(run);
+    }
 }
 
 }  // namespace
