@@ -5,7 +5,6 @@
 #include <string>
 
 #include "archive/ArchiveFileSystem.h"
-#include "archive/GameFolder.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
 #include "game/shell/SoundController.h"
@@ -14,6 +13,8 @@
 #include "kit/KitLog.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
+#include "startup/GameFolder.h"
+#include "startup/GameFolderLock.h"
 #include "title/TitleScreen.h"
 
 uint8_t fullScreen = 0;
@@ -28,10 +29,16 @@ namespace {
 constexpr const char* windowTitle = "Tessavin by Brambleyard";
 constexpr int iconResource = 100;
 
+// Says a line of the game's on standard error, and in the log file in debug mode.
+void reportLine(const std::string& line) { kitReport(("Tilefall2: " + line + "\n").c_str()); }
+
 // Every file of the game lies below ./data. A desktop launcher starts the program in some other
 // folder: then the game moves to its own folder when its assets lie there. False, after telling
 // the user, when neither folder has any of them.
 bool enterFolderWithData() {
+    // The folder search reads the assets as the game's loads do; initKit clears these settings
+    // again, so they are made once more after it.
+    applyGameArchiveSettings();
     std::string report;
     if (enterGameFolder(programFolder(), report)) return true;
     std::fprintf(stderr, "Tilefall2: %s\n", report.c_str());
@@ -40,18 +47,22 @@ bool enterFolderWithData() {
     return false;
 }
 
+// One copy of the game per game folder; false when this one must not start (it said why).
+bool lockFolder() {
+    std::string report;
+    const bool start = lockGameFolder(report);
+    if (!report.empty()) reportLine(report);
+    return start;
+}
+
 // The kit logs its reasons only in debug mode; a refused start is said in every mode.
 void reportKitStartFailure() {
     const KitStartFailure& failure = lastKitStartFailure();
     if (failure.windowClassHeld) {
-        std::fprintf(stderr,
-                     "Tilefall2: another copy of the game is already running; this one "
-                     "ends.\n");
+        reportLine(anotherCopyRunningText);
     } else {
-        std::fprintf(stderr, "Tilefall2: the game's screen could not be opened: %s\n",
-                     failure.detail.c_str());
+        reportLine("the game's screen could not be opened: " + failure.detail);
     }
-    std::fflush(stderr);
 }
 
 }  // namespace
@@ -82,20 +93,23 @@ bool initApplication() {
     if (!debugMode) setLogFileEnabled(0);
     configureScreen(640, 480, colourDepth, 60);
     if (noVsync) setVsyncWait(0);
+    // The folder and its lock come before the kit: a copy that must not run opens no window,
+    // and whatever the kit logs goes to the game's folder.
+    if (!enterFolderWithData()) return false;
+    if (!lockFolder()) return false;
     if (initKit() == -1) {
         reportKitStartFailure();
+        unlockGameFolder();
         return false;
     }
-
     // After initKit, which clears the archive extension and key string.
     applyGameArchiveSettings();
-    // Through the archive file system, so that an archive in place of the folder counts.
-    if (!enterFolderWithData()) {
+
+    if (selectDrawTarget(BackBufferTarget) == -1) {
         shutdownKit();
+        unlockGameFolder();
         return false;
     }
-
-    if (selectDrawTarget(BackBufferTarget) == -1) return false;
     // The joypad is not looked for again during the run.
     joypadPresent = countJoypads() >= 1 ? 1 : 0;
 
@@ -159,4 +173,6 @@ void teardownApplication() {
     mainState = nullptr;
     // The kit frees every image and sound handle; the game freed none before.
     shutdownKit();
+    // Last: nothing of this copy writes any more.
+    unlockGameFolder();
 }

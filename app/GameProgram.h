@@ -22,13 +22,10 @@ extern uint32_t lastFrameStamp;
 // Reads the words after the program's own name (argv[0]); unknown words are ignored.
 void parseCommandLine(int argc, const char* const* argv);
 
-// Records the kit settings, starts the kit, configures the asset archives and picks the
-// game's folder: the working directory when its data/ holds every asset; else the
-// program's own folder when its data/ holds every asset, or some while the working
-// directory's holds none; else the working directory when it holds some (each missing
-// asset is reported as its load fails). Then builds the application object and the two
-// screens. False when the program cannot run (the kit failed, or neither folder holds
-// any asset: the user is told either).
+// Records the kit settings, enters the game's folder (see startup/GameFolder.h), takes its lock
+// (one copy of the game per folder), starts the kit, configures the asset archives and builds
+// the application object and the two screens; false when the program cannot run (no folder has
+// the assets, another copy runs on the folder, or the kit failed: the user is told each).
 bool initApplication();
 
 // The frame loop's own state: the frame count of the FPS text and the keys of the Esc test.
@@ -43,5 +40,6 @@ private:
     KeyboardState keys_{};
 };
 
-// Deletes the screens and the application object and shuts the kit down.
+// Deletes the screens and the application object, shuts the kit down and gives the folder's lock
+// back.
 void teardownApplication();

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "archive/ArchiveFileSystem.h"
-#include "archive/GameFolder.h"
+#include "startup/GameFolder.h"
 
 void enterKeyConfigFolder(const std::string& programFolder) {
     applyGameArchiveSettings();

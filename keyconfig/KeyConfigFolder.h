@@ -4,6 +4,6 @@
 
 #include <string>
 
-// Makes the game's folder (see archive/GameFolder.h) the working directory. When no folder holds
+// Makes the game's folder (see startup/GameFolder.h) the working directory. When no folder holds
 // the game's assets, it says so on standard error and the tool stays where it started.
 void enterKeyConfigFolder(const std::string& programFolder);

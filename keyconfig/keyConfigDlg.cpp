@@ -65,7 +65,8 @@ int keyConfigDlg::handleMessage(DialogWindow& dialogWindow, DialogMessage messag
                     dialogWindow.endDialog(1);
                     return 1;
                 case IDC_OK_BUTTON:
-                    saveEntries();
+                    // The dialog closes either way; a failure was shown, and the exit says it.
+                    saveFailed = !saveEntries();
                     dialogWindow.endDialog(1);
                     return 1;
                 default:  // Esc among them: it does not close the dialog
@@ -139,7 +140,7 @@ void keyConfigDlg::showEntry(int k) {
 void keyConfigDlg::loadEntries() {
     SaveData saveData;
     if (saveData.load() != LoadOk) {
-        window->showErrorMessage(saveLoadErrorText, saveLoadErrorCaption);
+        window->showErrorMessage(saveLoadErrorText, keyConfigErrorCaption);
         return;
     }
     for (int k = 0; k < keyEntryCount; ++k) {
@@ -148,18 +149,28 @@ void keyConfigDlg::loadEntries() {
     }
 }
 
-void keyConfigDlg::saveEntries() {
+bool keyConfigDlg::saveEntries() {
     // Read again: the game may have changed the ranking while the dialog was open.
     SaveData saveData;
     if (saveData.load() != LoadOk) {
-        window->showErrorMessage(saveLoadErrorText, saveLoadErrorCaption);
-        return;
+        std::fprintf(stderr,
+                     "TessavinKeyconfig: reading the save file %s failed; the buttons are not "
+                     "saved.\n",
+                     saveFilePath);
+        window->showErrorMessage(saveLoadErrorText, keyConfigErrorCaption);
+        return false;
     }
     // An entry without a button keeps the mask the file has, so nothing the
     // player did not change is lost.
     for (int k = 0; k < keyEntryCount; ++k)
         if (entryButton[k] >= 0) saveData.*keyEntryTable[k].mask = buttonMaskTable[entryButton[k]];
-    saveData.save();
+    if (saveData.save()) return true;
+    std::fprintf(stderr,
+                 "TessavinKeyconfig: writing the save file %s failed; the buttons are not "
+                 "saved.\n",
+                 saveFilePath);
+    window->showErrorMessage(saveWriteErrorText, keyConfigErrorCaption);
+    return false;
 }
 
 void keyConfigDlg::clearEntries() {

@@ -28,8 +28,11 @@ extern const std::array<int32_t, joypadButtonCount> buttonMaskTable;
 // no other bit; -1 for anything else.
 int32_t maskToButton(int32_t mask);
 
+// The tool's error boxes: one caption, a text for a save file it cannot read and one for a save
+// file it cannot write.
+constexpr const char* keyConfigErrorCaption = "キーコンフィグエラー";
 constexpr const char* saveLoadErrorText = "セーブファイルの読み込みに失敗しました。";
-constexpr const char* saveLoadErrorCaption = "キーコンフィグエラー";
+constexpr const char* saveWriteErrorText = "セーブファイルの書き込みに失敗しました。";
 constexpr const char* noButtonText = "------";
 constexpr int pollIntervalMilliseconds = 10;
 
@@ -42,8 +45,10 @@ public:
     void pollJoypad();
     // Reads the save file and shows its assignments.
     void loadEntries();
-    // Reads the save file again and writes it with the entries' masks.
-    void saveEntries();
+    // Reads the save file again and writes it with the entries' masks. False, after telling the
+    // user in a box and on standard error, when nothing was saved (the file did not load, or
+    // could not be written: it stays as it was).
+    bool saveEntries();
     // Shows every entry as unassigned; the assignments themselves stay.
     void clearEntries();
 
@@ -51,6 +56,8 @@ public:
     std::array<int32_t, keyEntryCount> entryButton = {-1, -1, -1, -1, -1, -1, -1, -1};
     // The JoypadBits bit of the button captured last while it stays down, -1 for none.
     int32_t heldButtonBit = -1;
+    // OK saved nothing: the program ends with a failure.
+    bool saveFailed = false;
 
 private:
     int startUp(DialogWindow& dialogWindow);

@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
     GtkDialogWindow dialogLayer;
     keyConfigDlg dialog;
     dialog.setInstance(dialogLayer).showModal(keyConfigTemplate);
-    return 0;
+    // A script (or a launcher) that runs the tool learns that OK saved nothing.
+    return dialog.saveFailed ? 1 : 0;
 }

@@ -22,6 +22,12 @@ KitStartFailure& startFailure() {
     return failure;
 }
 
+// SDL's video drivers that show nothing; with no display to open, SDL falls back to one.
+bool namesHeadlessDriver(const char* driver) {
+    return driver != nullptr &&
+           (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
 }  // namespace
 
 KitSettings& kitSettings() {
@@ -34,11 +40,7 @@ KitRuntime& kitRuntime() {
     return runtime;
 }
 
-bool videoDriverIsHeadless() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr &&
-           (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
-}
+bool videoDriverIsHeadless() { return namesHeadlessDriver(std::getenv("SDL_VIDEODRIVER")); }
 
 std::string windowClassName() {
     const std::string& title = kitSettings().title;
@@ -125,6 +127,16 @@ int initKit() {
         kitLog(SDL_GetError());
         kitLog("\n");
         recordStartFailure("no display");
+        SDL_Quit();
+        return -1;
+    }
+    // A window that no one sees would run for ever unnoticed: a driver that shows nothing is
+    // taken only when the caller chose it.
+    if (!settings.graphicsDisabled && !runtime.headless &&
+        namesHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+        startFailure().detail = std::string("no display was found (SDL fell back to its \"") +
+                                SDL_GetCurrentVideoDriver() + "\" driver, which shows nothing)";
+        kitLog(("initKit: " + startFailure().detail + "\n").c_str());
         SDL_Quit();
         return -1;
     }

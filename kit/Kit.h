@@ -21,8 +21,10 @@ int disableGraphics(int disabled);
 // A window of another toolkit that the kit runs on instead of its own (with graphics off).
 int adoptWindow(void* window);
 
-// Starts the kit with the recorded settings: -1 when no display can be opened,
-// the window class is held by another program, or the window cannot be made.
+// Starts the kit with the recorded settings: -1 when no display can be opened (also when SDL
+// finds none and would fall back to a driver that shows nothing, which only an SDL_VIDEODRIVER
+// of "dummy" or "offscreen" asks for), the window class is held by another program, or the
+// window cannot be made.
 int initKit();
 // Why the last initKit answered -1: another program holds the window class, or else SDL's words
 // for the display or window that could not be opened. Cleared by every initKit.

@@ -32,6 +32,7 @@ LINE = [
     ["game/shell"],
     ["game/play"],
     ["title"],
+    ["startup"],
     ["app", "keyconfig"],
 ]
 
@@ -410,6 +411,14 @@ SELF_TEST_CASES = [
     ("bench/game/Keys.cpp", '"TitleKeys.h"', False),
     ("tests/harness/Up.cpp", '"title/TitleScreen.h"', False),
     ("tests/harness/Tool.cpp", '"keyconfig/keyConfigDlg.h"', True),
+    ("startup/Down.cpp", '"archive/Archive.h"', False),
+    ("startup/Up.cpp", '"app/GameProgram.h"', True),
+    ("startup/Posix.cpp", "<unistd.h>", True),
+    ("title/Folder.cpp", '"startup/GameFolder.h"', True),
+    ("keyconfig/Folder.cpp", '"startup/GameFolder.h"', False),
+    ("app/Folder.cpp", '"startup/GameFolder.h"', False),
+    ("tests/keyconfig/Assets.cpp", '"tests/startup/GameAssetFiles.h"', False),
+    ("tests/archive/Assets.cpp", '"tests/startup/GameAssetFiles.h"', True),
     ("nowhere/File.cpp", "<vector>", True),
 ]
 
@@ -418,7 +427,8 @@ SELF_TEST_HEADERS = [
     "game/shell/MainState.h", "kit/Kit.h", "kit/internal/KitState.h", "kit/testing/KitTesting.h",
     "kit/testing/SoundTesting.h",
     "records/SaveData.h", "tests/support/TempFolder.h", "tests/harness/TitleKeys.h",
-    "tests/harness/AutoPlayer.h", "keyconfig/keyConfigDlg.h", "tests/game/play/GameFixture.h"]
+    "tests/harness/AutoPlayer.h", "keyconfig/keyConfigDlg.h", "tests/game/play/GameFixture.h",
+    "startup/GameFolder.h", "app/GameProgram.h", "tests/startup/GameAssetFiles.h"]
 
 # Planted files for the build's list: (path, whether the check must refuse it). The scratch
 # project below compiles the first two alone.

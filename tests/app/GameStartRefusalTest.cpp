@@ -1,15 +1,21 @@
-// The game refused at start, with a real display: another copy holds the game's window class, or no
-// display can be opened. It ends with -1 and says why, also without the word "debug".
+// The game refused at start: another copy runs on its folder (whatever the window mode, display,
+// environment or user), no screen can be opened, or no lock can be taken. It ends with -1 and
+// says why, also without the word "debug".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/GameProgram.h"
 #include "support/GameHarnessRun.h"
+#include "support/OrdinaryUser.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
@@ -19,25 +25,133 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
-// Runs the game program in the current folder on a real video driver, `environment` being options
-// of env; a bound on its time, in case it were let in and ran until closed.
-ProgramRun runGame(const std::string& environment, const std::string& word) {
-    // D-Bus keeps its buffer in the program too, which the sanitizer build would report.
-    const std::filesystem::path suppressions = std::filesystem::absolute("leak-suppressions.txt");
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-    return runCommand("env " + environment + " LSAN_OPTIONS=suppressions='" +
-                      suppressions.string() + "' SDL_VIDEODRIVER=x11 timeout 60 '" +
-                      (runFolder() / "Tilefall2").string() + "' " + word);
+namespace fs = std::filesystem;
+
+constexpr const char* anotherCopyLine =
+    "Tilefall2: another copy of the game is already running; this one ends.\n";
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
-std::string describe(const std::string& word, const ProgramRun& run) {
-    return "with '" + word + "': status " + std::to_string(run.exitCode) + ", " + run.errors;
+// `program` with `words`, started in `folder` with `environment` (options of env). A bound on its
+// time, in case it were let in and ran until closed.
+ProgramRun runProgramIn(const fs::path& folder, const std::string& environment,
+                        const fs::path& program, const std::string& words) {
+    // D-Bus keeps its buffer in the program too, which the sanitizer build would report.
+    const fs::path suppressions = fs::absolute("leak-suppressions.txt");
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    return runCommand("cd '" + folder.string() + "' && env " + environment +
+                      " LSAN_OPTIONS=suppressions='" + suppressions.string() + "' timeout 60 '" +
+                      program.string() + "' " + words);
 }
+
+// The game's program, from the build's run folder.
+ProgramRun runGameIn(const fs::path& folder, const std::string& environment,
+                     const std::string& words) {
+    return runProgramIn(folder, environment, runFolder() / "Tilefall2", words);
+}
+
+// Runs the game program on a real video driver in the current folder.
+ProgramRun runGame(const std::string& environment, const std::string& words) {
+    return runGameIn(".", environment + " SDL_VIDEODRIVER=x11", words);
+}
+
+// The harness, which ends by itself after a few frames, in `folder`.
+ProgramRun runHarnessIn(const fs::path& folder) {
+    return runCommand("cd '" + folder.string() + "' && '" + (runFolder() / "GameHarness").string() +
+                      "' --frames 5");
+}
+
+// A shell command as the ordinary user (see support/OrdinaryUser.h).
+ProgramRun runCommandAsOrdinaryUser(const std::string& command) {
+    int errors[2];
+    if (::pipe(errors) != 0) return {};
+    ProgramRun run;
+    run.exitCode = runAsOrdinaryUser([&] {
+        ::close(errors[0]);
+        const ProgramRun inner = runCommand(command);
+        (void)!::write(errors[1], inner.errors.data(), inner.errors.size());
+        return inner.exitCode;
+    });
+    ::close(errors[1]);
+    char buffer[256];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        run.errors.append(buffer, static_cast<size_t>(n));
+    ::close(errors[0]);
+    return run;
+}
+
+std::string describe(const ProgramRun& run) {
+    return "status " + std::to_string(run.exitCode) + ", " + run.errors;
+}
+
+// A folder where the game plays: the generated assets and an empty replay folder.
+fs::path makeGameFolder(const fs::path& folder) {
+    fs::create_directories(folder / "data" / "replay");
+    fs::create_directory_symlink(runFolder() / "data" / "data0", folder / "data" / "data0");
+    return fs::absolute(folder);
+}
+
+// A copy of the game started as its program starts it, in a child process of its own, that
+// runs until the object goes. `prepare` makes the child's environment (its folder, display,
+// user) before the game starts.
+class RunningCopy {
+public:
+    explicit RunningCopy(const std::function<void()>& prepare) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            prepare();
+            const char started = initApplication() ? '1' : '0';
+            (void)!::write(ready[1], &started, 1);
+            char ignored;
+            // Until the parent closes its end.
+            (void)!::read(release[0], &ignored, 1);
+            if (started == '1') teardownApplication();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        char started = '0';
+        started_ = child_ > 0 && ::read(ready[0], &started, 1) == 1 && started == '1';
+        ::close(ready[0]);
+        release_ = release[1];
+    }
+    ~RunningCopy() {
+        ::close(release_);
+        if (child_ > 0) ::waitpid(child_, nullptr, 0);
+    }
+    RunningCopy(const RunningCopy&) = delete;
+    RunningCopy& operator=(const RunningCopy&) = delete;
+
+    bool started() const { return started_; }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool started_ = false;
+};
 
 class GameStartRefusalTest : public ::testing::Test {
 protected:
-    void SetUp() override { linkGameAssets(); }
+    void SetUp() override {
+        // The ordinary user plays here too.
+        fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+        linkGameAssets();
+        // Lock files as a usual desktop makes them, readable by every user.
+        oldMask_ = ::umask(022);
+    }
+    void TearDown() override { ::umask(oldMask_); }
     TempFolder folder;
+
+private:
+    mode_t oldMask_ = 022;
 };
 
 TEST_F(GameStartRefusalTest, ASecondCopySaysThatAnotherIsRunning) {
@@ -50,10 +164,8 @@ TEST_F(GameStartRefusalTest, ASecondCopySaysThatAnotherIsRunning) {
         std::string failures;
         for (const std::string word : {"", "debug"}) {
             const ProgramRun second = runGame("", word);
-            if (second.exitCode != 255 ||
-                second.errors.find("Tilefall2: another copy of the game is already running; "
-                                   "this one ends.\n") == std::string::npos)
-                failures += describe(word, second) + "\n";
+            if (second.exitCode != 255 || !contains(second.errors, anotherCopyLine))
+                failures += "with '" + word + "': " + describe(second) + "\n";
         }
         teardownApplication();
         return failures;
@@ -61,13 +173,170 @@ TEST_F(GameStartRefusalTest, ASecondCopySaysThatAnotherIsRunning) {
     EXPECT_EQ(failure, "");
 }
 
+// The rule follows the folder: a copy in full screen (which sets no window title) or under
+// another runtime folder is refused beside a windowed one, and a windowed one beside a full one.
+TEST_F(GameStartRefusalTest, OneCopyPerFolderWhateverTheWindowModeOrRuntimeFolder) {
+    XvfbServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    const std::string display = "DISPLAY=" + server.display() + " SDL_VIDEODRIVER=x11";
+    const fs::path otherRuntime = folder.path() / "other-runtime";
+    fs::create_directory(otherRuntime);
+    fs::permissions(otherRuntime, fs::perms::owner_all);
+    struct Case {
+        const char* name;
+        bool firstFullScreen;
+        std::string secondEnvironment;
+        const char* secondWords;
+    } cases[] = {
+        {"windowed, then full screen", false, display, "full"},
+        {"full screen, then windowed", true, display, ""},
+        {"windowed, then windowed under another runtime folder", false,
+         display + " XDG_RUNTIME_DIR='" + otherRuntime.string() + "'", ""},
+        {"windowed, then windowed without a runtime folder", false, "-u XDG_RUNTIME_DIR " + display,
+         "debug"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path game = makeGameFolder("game" + std::to_string(index++));
+        RunningCopy first([&] {
+            fs::current_path(game);
+            ::setenv("DISPLAY", server.display().c_str(), 1);
+            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            fullScreen = c.firstFullScreen ? 1 : 0;
+        });
+        ASSERT_TRUE(first.started());
+        const ProgramRun second = runGameIn(game, c.secondEnvironment, c.secondWords);
+        EXPECT_EQ(second.exitCode, 255) << describe(second);
+        EXPECT_TRUE(contains(second.errors, anotherCopyLine)) << describe(second);
+    }
+}
+
+// Headless copies (the tests' own drivers) keep to the same rule: one folder, one copy; copies
+// in two folders both run.
+TEST_F(GameStartRefusalTest, HeadlessCopiesAreRefusedInOneFolderAndRunInTwo) {
+    const fs::path one = makeGameFolder("one");
+    const fs::path two = makeGameFolder("two");
+    RunningCopy first([&] { fs::current_path(one); });
+    ASSERT_TRUE(first.started());
+
+    const ProgramRun same = runGameIn(one, "", "");
+    EXPECT_EQ(same.exitCode, 255) << describe(same);
+    EXPECT_TRUE(contains(same.errors, anotherCopyLine)) << describe(same);
+
+    const ProgramRun other = runHarnessIn(two);
+    EXPECT_EQ(other.exitCode, 0) << describe(other);
+    EXPECT_FALSE(contains(other.errors, "another copy")) << describe(other);
+}
+
+// Another user's copy on the same folder is refused, whichever of the two started first (under
+// root the ordinary user is "nobody"; for another test user, another process of it).
+TEST_F(GameStartRefusalTest, ACopyOfAnotherUserIsRefusedEitherWay) {
+    const std::string game = "'" + (runFolder() / "Tilefall2").string() + "'";
+    {
+        SCOPED_TRACE("this user first");
+        const fs::path shared = makeGameFolder("first-this-user");
+        RunningCopy first([&] { fs::current_path(shared); });
+        ASSERT_TRUE(first.started());
+        const ProgramRun second =
+            runCommandAsOrdinaryUser("cd '" + shared.string() + "' && timeout 60 " + game);
+        EXPECT_EQ(second.exitCode, 255) << describe(second);
+        EXPECT_TRUE(contains(second.errors, anotherCopyLine)) << describe(second);
+    }
+    {
+        SCOPED_TRACE("the ordinary user first");
+        const fs::path shared = makeGameFolder("first-ordinary-user");
+        handToOrdinaryUser((shared / "data").string());
+        handToOrdinaryUser((shared / "data" / "replay").string());
+        RunningCopy first([&] {
+            fs::current_path(shared);
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(ordinaryGroupId) != 0 ||
+                 ::setuid(ordinaryUserId) != 0))
+                ::_exit(255);
+        });
+        ASSERT_TRUE(first.started());
+        const ProgramRun second = runGameIn(shared, "", "");
+        EXPECT_EQ(second.exitCode, 255) << describe(second);
+        EXPECT_TRUE(contains(second.errors, anotherCopyLine)) << describe(second);
+    }
+}
+
+// Where no lock can be taken: a data folder that cannot be written can have nothing replaced in
+// it, so the game plays on and says so; a lock file that cannot be opened could hide a running
+// copy, so the game ends and says why.
+TEST_F(GameStartRefusalTest, WithoutALockTheGameRunsOnlyWhereItCanWriteNothing) {
+    const fs::path readOnly = makeGameFolder("read-only");
+    handToOrdinaryUser((readOnly / "data").string());
+    ::chmod((readOnly / "data").c_str(), 0555);
+    const ProgramRun plays =
+        runCommandAsOrdinaryUser("cd '" + readOnly.string() + "' && '" +
+                                 (runFolder() / "GameHarness").string() + "' --frames 5");
+    ::chmod((readOnly / "data").c_str(), 0755);
+    EXPECT_EQ(plays.exitCode, 0) << describe(plays);
+    EXPECT_TRUE(contains(plays.errors,
+                         "Tilefall2: the lock file ./data/.tilefall.lock cannot be made "
+                         "(Permission denied): the data folder cannot be written, so this copy "
+                         "plays on unlocked and can save no ranking there.\n"))
+        << describe(plays);
+
+    const fs::path closed = makeGameFolder("closed-lock");
+    handToOrdinaryUser((closed / "data").string());
+    std::ofstream(closed / "data" / ".tilefall.lock").put('\0');
+    ::chmod((closed / "data" / ".tilefall.lock").c_str(), 0);
+    const ProgramRun refused =
+        runCommandAsOrdinaryUser("cd '" + closed.string() + "' && timeout 60 '" +
+                                 (runFolder() / "Tilefall2").string() + "'");
+    EXPECT_EQ(refused.exitCode, 255) << describe(refused);
+    EXPECT_TRUE(contains(refused.errors,
+                         "Tilefall2: the lock file ./data/.tilefall.lock cannot be taken "
+                         "(Permission denied), so another copy of the game might be running; "
+                         "this one ends.\n"))
+        << describe(refused);
+}
+
 TEST_F(GameStartRefusalTest, AStartWithoutADisplaySaysSo) {
     for (const std::string word : {"", "debug"}) {
         const ProgramRun run = runGame("-u DISPLAY -u WAYLAND_DISPLAY", word);
-        EXPECT_EQ(run.exitCode, 255) << describe(word, run);
-        EXPECT_NE(run.errors.find("Tilefall2: the game's screen could not be opened: "),
-                  std::string::npos)
-            << describe(word, run);
+        EXPECT_EQ(run.exitCode, 255) << describe(run);
+        EXPECT_TRUE(contains(run.errors, "Tilefall2: the game's screen could not be opened: "))
+            << describe(run);
+    }
+}
+
+// With no display and no driver chosen, SDL would fall back to a driver that shows nothing and
+// the game would run unseen for ever: it says that its screen could not be opened and ends. With
+// "debug" the log goes to the game's folder (here beside the program), not the start folder.
+// A driver that shows nothing, chosen by the caller, is taken.
+TEST_F(GameStartRefusalTest, AStartWithNoScreenAtAllSaysSoInsteadOfRunningUnseen) {
+    const std::string noScreen = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    const fs::path install = makeGameFolder("install");
+    fs::copy_file(runFolder() / "Tilefall2", install / "Tilefall2");
+    fs::create_directory("start");
+    for (const std::string word : {"", "debug"}) {
+        SCOPED_TRACE("with '" + word + "'");
+        const ProgramRun run = runProgramIn("start", noScreen, install / "Tilefall2", word);
+        EXPECT_EQ(run.exitCode, 255) << describe(run);
+        EXPECT_TRUE(contains(run.errors,
+                             "Tilefall2: the game's screen could not be opened: no display was "
+                             "found (SDL fell back to its \""))
+            << describe(run);
+        EXPECT_TRUE(fs::is_empty("start"));
+        const fs::path log = install / "Log.txt";
+        if (word == "debug") {
+            std::ifstream in(log);
+            const std::string logged(std::istreambuf_iterator<char>(in), {});
+            EXPECT_TRUE(contains(logged, "the game's screen could not be opened")) << logged;
+        } else {
+            EXPECT_FALSE(fs::exists(log));
+        }
+    }
+    for (const std::string chosen : {"offscreen", "dummy"}) {
+        // The graphics libraries that the offscreen driver loads keep allocations to the end.
+        const ProgramRun run = runProgramIn(
+            install, noScreen + " ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=" + chosen,
+            runFolder() / "GameHarness", "--frames 5");
+        EXPECT_EQ(run.exitCode, 0) << chosen << ": " << describe(run);
     }
 }
 

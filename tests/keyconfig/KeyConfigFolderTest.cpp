@@ -13,8 +13,8 @@
 #include "support/FileBytes.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
-#include "tests/archive/GameAssetFiles.h"
 #include "tests/keyconfig/TestDialogWindow.h"
+#include "tests/startup/GameAssetFiles.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "keyconfig/testing/GtkDialogProbe.h"
 #include "kit/Input.h"
 #include "kit/testing/KitTesting.h"
+#include "support/FileBytes.h"
 #include "support/PngWriter.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
@@ -274,6 +277,50 @@ std::string runMissingFileScenario() {
     return check.failures();
 }
 
+// OK on a save file that cannot be written (a disk too full for it): the write error box, owned
+// by the dialog as the read error box is, then the dialog closes; the file stays as it was.
+std::string runRefusedWriteScenario() {
+    Checks check;
+    TempFolder folder{TempFolder::DataFolder};
+    ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    SaveData start;
+    start.entries[0].score = 4321;
+    if (!start.save()) return "no save file";
+    const std::vector<uint8_t> before = readBytes(saveFilePath);
+    // This process's files end at 400 bytes from here on, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 400;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no file-size limit";
+    if (!startToolkitAsTheTool()) return "no display";
+
+    GtkDialogWindow layer;
+    GtkDialogProbe probe(layer);
+    keyConfigDlg dialog;
+    bool dialogShown = false, boxAtOk = false;
+    probe.setMessageBoxHook([&](GtkDialogProbe&, const GtkDialogProbe::MessageBoxView& box) {
+        boxAtOk = dialogShown;
+        check(dialogShown, "no box before OK");
+        check(box.caption == "キーコンフィグエラー", "caption " + box.caption);
+        check(box.text == "セーブファイルの書き込みに失敗しました。", "text " + box.text);
+        check(box.isError && box.showsErrorIcon, "an error box with its icon");
+        check(box.ownedByDialog, "owned by the dialog");
+    });
+    probe.setShownHook([&](GtkDialogProbe& window) {
+        dialogShown = true;
+        window.runFor(100);
+        window.clickControl(IDC_OK_BUTTON);
+        window.runFor(1000);
+    });
+    int result = dialog.setInstance(layer).showModal(keyConfigTemplate);
+    check(boxAtOk, "the write error box at OK");
+    check(result == 1, "OK ends the dialog, result " + std::to_string(result));
+    check(dialog.saveFailed, "the program ends with a failure");
+    check(readBytes(saveFilePath) == before, "the save file as it was");
+    return check.failures();
+}
+
 // The toolkit's environment of a window test: the test's own display, no desktop services.
 void useTestDisplay() {
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -289,6 +336,17 @@ TEST(KeyConfigWindowXvfbTest, AMissingSaveFileShowsErrorBoxesOwnedByTheDialog) {
                            [] {
                                useTestDisplay();
                                return runMissingFileScenario();
+                           }),
+              "");
+}
+
+TEST(KeyConfigWindowXvfbTest, ASaveFileThatCannotBeWrittenShowsTheWriteErrorBoxAtOk) {
+    XvfbServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    EXPECT_EQ(runOnDisplay(server,
+                           [] {
+                               useTestDisplay();
+                               return runRefusedWriteScenario();
                            }),
               "");
 }

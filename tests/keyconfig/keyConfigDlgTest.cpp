@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,6 +15,8 @@
 #include "kit/testing/KitTesting.h"
 #include "kit/testing/VirtualPadTesting.h"
 #include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 #include "tests/keyconfig/TestDialogWindow.h"
 
@@ -133,6 +137,8 @@ TEST_F(KeyConfigDialogTest, ButtonsPressedInTurnFillTheEntriesAndMoveTheFocus) {
     EXPECT_EQ(text(IDC_KEY_A), "Button1");
     EXPECT_EQ(text(IDC_KEY_W), "Button1");  // as loaded (0x10)
     EXPECT_EQ(endResult, 1);
+    EXPECT_FALSE(dialog.saveFailed);
+    EXPECT_TRUE(layer.messages.empty());
     Masks expected = fileMasks;
     expected[0] = 0x40;
     expected[1] = 0x100;
@@ -291,16 +297,98 @@ TEST_F(KeyConfigDialogTest, AMissingOrDamagedFileIsReportedAtStartAndAtOkAndNeve
             EXPECT_EQ(w.texts[IDC_KEY_S], "Button2");
             w.command(IDC_OK_BUTTON);
         });
+        testing::internal::CaptureStderr();
         tool.setInstance(window).showModal(keyConfigTemplate);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "TessavinKeyconfig: reading the save file ./data/saves.tss failed; the buttons "
+                  "are not saved.\n");
         const std::pair<std::string, std::string> message{
             "キーコンフィグエラー", "セーブファイルの読み込みに失敗しました。"};
         EXPECT_EQ(window.messages, (decltype(window.messages){message, message})) << fileExists;
         EXPECT_TRUE(window.ended);
+        EXPECT_TRUE(tool.saveFailed);
         if (fileExists) {
             EXPECT_EQ(readBytes(saveFilePath), damaged);
         } else {
             EXPECT_FALSE(std::filesystem::exists(saveFilePath));
         }
+    }
+}
+
+// OK where the save file cannot be written: the dialog shows the write error box, says so on
+// standard error, closes and makes the program end with a failure; the file stays as it was and
+// no other file is left beside it.
+TEST_F(KeyConfigDialogTest, OkThatCannotWriteTheSaveFileSaysSoAndLeavesTheFile) {
+    using Confined = std::function<int(const std::function<int()>&)>;
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;  // after the save file is written
+        Confined run;
+    } cases[] = {
+        {"a full disk", [] {},
+         // Room for the line on standard error, not for the save file.
+         [](const std::function<int()>& work) { return runUnderFileSizeLimit(400, work); }},
+        {"a read-only file",
+         [] {
+             handToOrdinaryUser("data");
+             handToOrdinaryUser(saveFilePath);
+             ::chmod(saveFilePath, 0444);
+         },
+         runAsOrdinaryUser},
+        {"a read-only data folder",
+         [] {
+             handToOrdinaryUser("data");
+             handToOrdinaryUser(saveFilePath);
+             ::chmod("data", 0555);
+         },
+         runAsOrdinaryUser},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSaveFile(fileMasks);
+        const auto before = saveFileBytes();
+        c.prepare();
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const int answer = c.run([&] {
+            ::close(report[0]);
+            TestDialogWindow window;
+            keyConfigDlg tool;
+            window.setScript([](TestDialogWindow& w) {
+                press(buttonBit(9));
+                w.tick();
+                press(0);
+                w.command(IDC_OK_BUTTON);
+            });
+            testing::internal::CaptureStderr();
+            tool.setInstance(window).showModal(keyConfigTemplate);
+            const std::string errors = testing::internal::GetCapturedStderr();
+            std::string failures;
+            if (!window.ended) failures += "the dialog did not close\n";
+            if (window.messages != decltype(window.messages){{"キーコンフィグエラー",
+                                                              "セーブファイルの書き込みに失敗"
+                                                              "しました。"}})
+                failures += "not the one write error box\n";
+            if (!tool.saveFailed) failures += "the program would end as if it had saved\n";
+            if (errors !=
+                "TessavinKeyconfig: writing the save file ./data/saves.tss failed; the "
+                "buttons are not saved.\n")
+                failures += "standard error: " + errors;
+            (void)!::write(report[1], failures.data(), failures.size());
+            return failures.empty() ? 0 : 1;
+        });
+        ::close(report[1]);
+        std::string failures;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+            failures.append(buffer, static_cast<size_t>(n));
+        ::close(report[0]);
+        EXPECT_EQ(answer, 0) << failures;
+        EXPECT_EQ(failures, "");
+        ::chmod("data", 0755);
+        ::chmod(saveFilePath, 0644);
+        EXPECT_EQ(saveFileBytes(), before);
+        EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss"}));
     }
 }
 
@@ -333,6 +421,7 @@ TEST_F(KeyConfigDialogTest, CancelCloseBoxAndEscWriteNothing) {
         });
         tool.setInstance(window).showModal(keyConfigTemplate);
         EXPECT_EQ(saveFileBytes(), before) << c.name;
+        EXPECT_FALSE(tool.saveFailed) << c.name;
     }
 }
 

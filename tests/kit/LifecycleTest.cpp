@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -102,6 +103,61 @@ TEST(LifecycleTest, NoDisplayFailsToStart) {
     EXPECT_EQ(initKit(), -1);
     EXPECT_EQ(pumpMessages(), -1);
     EXPECT_EQ(queryWindowHandle(), nullptr);
+}
+
+// Runs `scenario` in a child process and answers what it reported, "" when all held: the
+// graphics libraries that SDL's fallback driver loads keep allocations until the process ends.
+template <typename Scenario>
+std::string runInChild(Scenario&& scenario) {
+    int report[2];
+    if (::pipe(report) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child < 0) return "no child process";
+    if (child == 0) {
+        ::close(report[0]);
+        const std::string failures = scenario();
+        (void)!::write(report[1], failures.data(), failures.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string failures;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        failures.append(buffer, static_cast<size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) && failures.empty()) failures = "the child process failed";
+    return failures;
+}
+
+// With no display SDL falls back to a driver that shows nothing: a window there would run for
+// ever unseen, so the kit takes such a driver only when SDL_VIDEODRIVER asks for it.
+TEST(LifecycleTest, ADriverThatShowsNothingIsTakenOnlyWhenAskedFor) {
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    const std::string failures = runInChild([] {
+        std::string failures;
+        ChangeWindowMode(1);
+        setWindowTitle(uniqueTitle().c_str());
+        {
+            ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+            if (initKit() != -1) failures += "started with no display\n";
+            const KitStartFailure& failure = lastKitStartFailure();
+            if (failure.windowClassHeld ||
+                failure.detail.find("which shows nothing") == std::string::npos)
+                failures += "the reason: " + failure.detail + "\n";
+            if (queryWindowHandle() != nullptr) failures += "a window\n";
+            if (SDL_WasInit(SDL_INIT_VIDEO) != 0) failures += "video left open\n";
+        }
+        for (const char* chosen : {"offscreen", "dummy"}) {
+            ScopedEnv driver("SDL_VIDEODRIVER", chosen);
+            if (initKit() != 0) failures += std::string(chosen) + " refused\n";
+            shutdownKit();
+        }
+        return failures;
+    });
+    EXPECT_EQ(failures, "");
 }
 
 TEST(LifecycleTest, WindowClassLockRefusesASecondHolder) {

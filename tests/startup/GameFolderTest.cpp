@@ -8,10 +8,10 @@
 
 #include "archive/ArchiveFileSystem.h"
 #include "archive/ArchiveKey.h"
-#include "archive/GameFolder.h"
+#include "startup/GameFolder.h"
 #include "support/ArchiveWriter.h"
 #include "support/TempFolder.h"
-#include "tests/archive/GameAssetFiles.h"
+#include "tests/startup/GameAssetFiles.h"
 
 namespace {
 

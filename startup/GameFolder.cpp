@@ -1,4 +1,4 @@
-#include "archive/GameFolder.h"
+#include "startup/GameFolder.h"
 
 #include <cstddef>
 
