@@ -81,7 +81,8 @@ Uint32 samplePixel(const std::vector<Uint32>& fetched, int pitch, const AxisSamp
     mixInto(at(across.first, down.second), at(across.second, down.second), across.weight, lower);
     Uint32 out = 0;
     for (int k = 0; k < 4; ++k) {
-        const unsigned value = (upper[k] * (256 - down.weight) + lower[k] * down.weight + 32768) >> 16;
+        const unsigned value =
+            (upper[k] * (256 - down.weight) + lower[k] * down.weight + 32768) >> 16;
         out |= std::min(value, 255u) << (8 * k);
     }
     return out;
@@ -123,9 +124,9 @@ int layPixels(const std::vector<Uint32>& pixels, const SDL_Rect& area, const std
     if (scratch == nullptr) return -1;
     const SDL_Rect whole{0, 0, area.w, area.h};
     if (SDL_UpdateTexture(scratch, &whole, pixels.data(), area.w * 4) != 0) return -1;
-    setLook(scratch, TextureLook{blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE,
-                                 modulation.alpha, modulation.red, modulation.green,
-                                 modulation.blue});
+    setLook(scratch,
+            TextureLook{blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE, modulation.alpha,
+                        modulation.red, modulation.green, modulation.blue});
     int result = 0;
     for (const Run& run : runs) {
         const SDL_Rect from{run.from, run.row, run.to - run.from, 1};
@@ -178,10 +179,10 @@ int drawStretchedVisiblePart(const ImageEntry& image, int64_t x, int64_t y, int6
     readRange(columns, firstColumn, columnCount);
     readRange(rows, firstRow, rowCount);
     std::vector<Uint32> fetched;
-    if (!fetchPixels(image,
-                     SDL_Rect{image.rect.x + firstColumn, image.rect.y + firstRow, columnCount,
-                              rowCount},
-                     fetched))
+    if (!fetchPixels(
+            image,
+            SDL_Rect{image.rect.x + firstColumn, image.rect.y + firstRow, columnCount, rowCount},
+            fetched))
         return -1;
     std::vector<Uint32> made(static_cast<size_t>(visible.w) * visible.h);
     std::vector<Run> runs;
@@ -235,10 +236,10 @@ int drawRotatedVisiblePart(const ImageEntry& image, int x, int y, double scale, 
     const int lastRow = static_cast<int>(std::clamp(std::floor(highV) + 1, 0.0, height - 1));
     const int columnCount = lastColumn - firstColumn + 1, rowCount = lastRow - firstRow + 1;
     std::vector<Uint32> fetched;
-    if (!fetchPixels(image,
-                     SDL_Rect{image.rect.x + firstColumn, image.rect.y + firstRow, columnCount,
-                              rowCount},
-                     fetched))
+    if (!fetchPixels(
+            image,
+            SDL_Rect{image.rect.x + firstColumn, image.rect.y + firstRow, columnCount, rowCount},
+            fetched))
         return -1;
     const bool linear = graphics().state.scaleFilter == 1;
     // Positions in 1/2^20 pixel, so that the axis sampler serves.

@@ -69,14 +69,15 @@ ImageHandle deriveSubImage(int x, int y, int width, int height, ImageHandle sour
     const SDL_Rect& within = parent->rect;
     const int64_t left = std::max<int64_t>(int64_t{within.x} + x, within.x);
     const int64_t top = std::max<int64_t>(int64_t{within.y} + y, within.y);
-    const int64_t right = std::min<int64_t>(int64_t{within.x} + x + width, int64_t{within.x} + within.w);
+    const int64_t right =
+        std::min<int64_t>(int64_t{within.x} + x + width, int64_t{within.x} + within.w);
     const int64_t bottom =
         std::min<int64_t>(int64_t{within.y} + y + height, int64_t{within.y} + within.h);
     if (left >= right || top >= bottom) return -1;
     ImageEntry view = *parent;
     // Inside the source, so each fits an int.
-    view.rect = SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                         static_cast<int>(bottom - top)};
+    view.rect = SDL_Rect{static_cast<int>(left), static_cast<int>(top),
+                         static_cast<int>(right - left), static_cast<int>(bottom - top)};
     view.drawable = false;
     return addImage(std::move(view));
 }

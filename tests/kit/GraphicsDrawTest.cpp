@@ -200,8 +200,9 @@ TEST_P(GraphicsDrawTest, ThinOutlinesCoverTheirEdgePixelsOnce) {
                         for (int x = left - 2; x < left + width + 2; ++x) {
                             const bool inRectangle =
                                 x >= left && x < left + width && y >= 100 && y < 100 + height;
-                            const bool onEdge = inRectangle && (x == left || x == left + width - 1 ||
-                                                                y == 100 || y == 100 + height - 1);
+                            const bool onEdge =
+                                inRectangle && (x == left || x == left + width - 1 || y == 100 ||
+                                                y == 100 + height - 1);
                             EXPECT_TRUE(colourNear(pixel(x, y), onEdge ? once : ground, 1))
                                 << x << ", " << y;
                         }

@@ -22,8 +22,8 @@ constexpr uint32_t marker = 0x5A0F96;
 // shows.
 constexpr int tileWidth = 8, tileHeight = 6;
 uint32_t tileColour(int x, int y) {
-    return 0x102030u + static_cast<uint32_t>(x * 29) * 0x10000u + static_cast<uint32_t>(y * 37) * 0x100u +
-           static_cast<uint32_t>((x + y) * 11);
+    return 0x102030u + static_cast<uint32_t>(x * 29) * 0x10000u +
+           static_cast<uint32_t>(y * 37) * 0x100u + static_cast<uint32_t>((x + y) * 11);
 }
 
 bool inside(int x, int y, int left, int top, int right, int bottom) {
@@ -276,8 +276,7 @@ TEST_P(GraphicsExtremesTest, ImagesTurnedAtScalesOfHundredsShowTheirVisiblePart)
                                        colourNear(got, expectedAt(x + 0.5 + ox, y + 0.5 + oy), 1);
                         if (!near && wrong++ == 0)
                             ADD_FAILURE() << "first at (" << x << ", " << y << "): " << std::hex
-                                          << got << " instead of "
-                                          << expectedAt(x + 0.5, y + 0.5);
+                                          << got << " instead of " << expectedAt(x + 0.5, y + 0.5);
                     }
                 }
                 EXPECT_EQ(wrong, 0);
@@ -326,13 +325,12 @@ TEST_P(GraphicsExtremesTest, LinesOfAnyThicknessCoverWhatLiesOnTheScreen) {
                 for (int x = 0; x < screenWidth; ++x) {
                     const uint32_t got = drawn[static_cast<size_t>(y) * screenWidth + x];
                     const Cover cover = c.cover(x, y);
-                    const bool right = cover == EitherWay
-                                           ? got == background || colourNear(got, colour, 1)
-                                           : colourNear(got, cover == Covered ? colour : background,
-                                                        1);
+                    const bool right =
+                        cover == EitherWay
+                            ? got == background || colourNear(got, colour, 1)
+                            : colourNear(got, cover == Covered ? colour : background, 1);
                     if (!right && wrong++ == 0)
-                        ADD_FAILURE() << "first at (" << x << ", " << y << "): " << std::hex
-                                      << got;
+                        ADD_FAILURE() << "first at (" << x << ", " << y << "): " << std::hex << got;
                 }
             }
             EXPECT_EQ(wrong, 0);

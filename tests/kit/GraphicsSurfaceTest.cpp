@@ -208,15 +208,16 @@ TEST_F(GraphicsSurfaceTest, GroupsOfFourWithMixedTransparencyGiveSdlsPixels) {
             // Each start of the groups against the row, so that every group of four the kit
             // blends at once holds each mix.
             for (int start = 0; start < 4; ++start)
-                drawImagePart(10, 20 + 10 * start, start, 0, width - start, 4, groups, c.transparent,
-                              0);
+                drawImagePart(10, 20 + 10 * start, start, 0, width - start, 4, groups,
+                              c.transparent, 0);
         };
         const Drawn own = drawnOn(BackBufferTarget, draws);
         const Drawn sdl = drawnOn(canvas, draws);
         EXPECT_EQ(own.ownDraws, 4);
-        EXPECT_EQ(wrongPixels(own.pixels,
-                              [&](int x, int y) { return sdl.pixels[static_cast<size_t>(y) * 640 + x]; }),
-                  0);
+        EXPECT_EQ(
+            wrongPixels(own.pixels,
+                        [&](int x, int y) { return sdl.pixels[static_cast<size_t>(y) * 640 + x]; }),
+            0);
     }
 }
 
