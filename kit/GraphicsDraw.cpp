@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "kit/internal/GraphicsState.h"
@@ -84,11 +86,8 @@ SDL_Color prepareShapeColour(RgbColour colour) {
     return c;
 }
 
-// How a kept scratch texture is sized: exactly as asked, or never smaller than the largest ask.
-enum class ScratchSize { Exact, AtLeast };
+}  // namespace
 
-// A target texture kept in `kept` for reuse, made anew when its size does not fit; null on
-// failure.
 SDL_Texture* keptScratch(SDL_Texture*& kept, int width, int height, ScratchSize size) {
     int w = 0, h = 0;
     if (kept != nullptr && SDL_QueryTexture(kept, nullptr, nullptr, &w, &h) == 0 &&
@@ -107,12 +106,6 @@ SDL_Texture* keptScratch(SDL_Texture*& kept, int width, int height, ScratchSize 
     return kept;
 }
 
-// A texture's blending and modulation.
-struct TextureLook {
-    SDL_BlendMode blending;
-    Uint8 opacity, red, green, blue;
-};
-
 TextureLook lookOf(SDL_Texture* texture) {
     TextureLook look{};
     SDL_GetTextureBlendMode(texture, &look.blending);
@@ -126,6 +119,8 @@ void setLook(SDL_Texture* texture, const TextureLook& look) {
     SDL_SetTextureAlphaMod(texture, look.opacity);
     SDL_SetTextureColorMod(texture, look.red, look.green, look.blue);
 }
+
+namespace {
 
 // A scaled draw made whole on a scratch texture first: `source` of the texture scaled onto
 // `onScratch`, with its own pixels, alpha included (no blending, full opacity, and its colour
@@ -221,6 +216,50 @@ bool cutToSquare(int& x1, int& y1, int& x2, int& y2, int reach) {
     return true;
 }
 
+// Cuts the convex polygon to the rectangle [left, right] x [top, bottom], side by side.
+std::vector<SDL_FPoint> cutPolygon(std::vector<SDL_FPoint> polygon, float left, float top,
+                                   float right, float bottom) {
+    // Each side as the signed distance inside it.
+    const std::function<float(const SDL_FPoint&)> inside[4] = {
+        [&](const SDL_FPoint& p) { return p.x - left; },
+        [&](const SDL_FPoint& p) { return right - p.x; },
+        [&](const SDL_FPoint& p) { return p.y - top; },
+        [&](const SDL_FPoint& p) { return bottom - p.y; },
+    };
+    for (const auto& distance : inside) {
+        std::vector<SDL_FPoint> kept;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const SDL_FPoint& a = polygon[i];
+            const SDL_FPoint& b = polygon[(i + 1) % polygon.size()];
+            const double da = distance(a), db = distance(b);
+            if (da >= 0) kept.push_back(a);
+            if ((da >= 0) != (db >= 0)) {
+                const double t = da / (da - db);
+                kept.push_back(SDL_FPoint{static_cast<float>(a.x + t * (b.x - a.x)),
+                                          static_cast<float>(a.y + t * (b.y - a.y))});
+            }
+        }
+        polygon = std::move(kept);
+        if (polygon.size() < 3) return {};
+    }
+    return polygon;
+}
+
+// A convex polygon of one colour, as a fan of triangles.
+int fillPolygon(const std::vector<SDL_FPoint>& polygon, SDL_Color colour) {
+    if (polygon.size() < 3) return 0;
+    std::vector<SDL_Vertex> vertices;
+    for (const SDL_FPoint& point : polygon) vertices.push_back(SDL_Vertex{point, colour, {0, 0}});
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
+    return SDL_RenderGeometry(renderer(), nullptr, vertices.data(),
+                              static_cast<int>(vertices.size()), indices.data(),
+                              static_cast<int>(indices.size())) == 0
+               ? 0
+               : -1;
+}
+
 // A one-pixel line as the points of SDL's window renderers: a renderer of the kit's own surface
 // draws lines by another method, which puts the pixels of lines reaching past the target
 // elsewhere. Bresenham's points from end to end, the last included; SDL's point drawing clips.
@@ -288,16 +327,17 @@ int drawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int tr
     const ImageEntry* entry = findImage(image);
     if (entry == nullptr) return -1;
     if (!drawingPossible() || x1 == x2 || y1 == y2) return 0;
-    // Sizes past an int's range cannot be drawn (neither SDL's rectangles nor its scalers hold
-    // them).
     const int64_t width = std::abs(int64_t{x2} - x1), height = std::abs(int64_t{y2} - y1);
-    if (width > INT32_MAX || height > INT32_MAX) return -1;
-    // Reversed corners mirror the image.
-    int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
-    SDL_Rect destination{std::min(x1, x2), std::min(y1, y2), static_cast<int>(width),
-                         static_cast<int>(height)};
     const Modulation modulation = drawModulation();
     if (modulation.alpha == 0) return 0;
+    // Reversed corners mirror the image.
+    if (farLargerThanTarget(static_cast<double>(width), static_cast<double>(height)))
+        return drawStretchedVisiblePart(*entry, std::min(x1, x2), std::min(y1, y2), width, height,
+                                        x2 < x1, y2 < y1, drawBlends(transparent), modulation);
+    int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
+    // No larger than twice the target, so each fits an int.
+    SDL_Rect destination{std::min(x1, x2), std::min(y1, y2), static_cast<int>(width),
+                         static_cast<int>(height)};
     if (flip == 0 && graphics().state.scaleFilter == 1 &&
         scaleAndBlendLinear(*entry, destination, modulation, drawBlends(transparent)))
         return 0;
@@ -319,6 +359,9 @@ int drawImageRotated(int x, int y, double scale, double angle, ImageHandle image
     if (!(x + radius > area.x && x - radius < area.x + area.w && y + radius > area.y &&
           y - radius < area.y + area.h))
         return 0;
+    if (farLargerThanTarget(entry->rect.w * scale, entry->rect.h * scale))
+        return drawRotatedVisiblePart(*entry, x, y, scale, angle, mirror != 0,
+                                      drawBlends(transparent), modulation);
     float width = static_cast<float>(entry->rect.w * scale);
     float height = static_cast<float>(entry->rect.h * scale);
     SDL_FRect destination{x - width / 2.0f, y - height / 2.0f, width, height};
@@ -361,6 +404,21 @@ int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickn
         {{bx - nx, by - ny}, c, {0, 0}},
         {{ax - nx, ay - ny}, c, {0, 0}},
     };
+    // A quad that reaches far past the target is cut to a box around it first: SDL's sums
+    // would overrun on its corners, and its rasteriser would walk their whole box. The cut sides
+    // lie a target's size away from every pixel that can land.
+    const SDL_Rect bounds = targetBounds(graphics().state.target);
+    const float boxLeft = -static_cast<float>(bounds.w), boxRight = 2.0f * bounds.w;
+    const float boxTop = -static_cast<float>(bounds.h), boxBottom = 2.0f * bounds.h;
+    const auto outside = [&](const SDL_Vertex& v) {
+        return !(v.position.x >= boxLeft && v.position.x <= boxRight && v.position.y >= boxTop &&
+                 v.position.y <= boxBottom);
+    };
+    if (std::any_of(std::begin(vertices), std::end(vertices), outside)) {
+        std::vector<SDL_FPoint> quad;
+        for (const SDL_Vertex& v : vertices) quad.push_back(v.position);
+        return fillPolygon(cutPolygon(quad, boxLeft, boxTop, boxRight, boxBottom), c);
+    }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     return SDL_RenderGeometry(renderer(), nullptr, vertices, 4, indices, 6) == 0 ? 0 : -1;
 }
@@ -369,8 +427,7 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     if (!drawingPossible()) return 0;
     // Corners far past any target are brought nearer, which moves no pixel that lands, so that
     // the sides' lengths fit an int.
-    static constexpr int reach = 1 << 29;
-    const auto near = [](int v) { return std::clamp(v, -reach, reach); };
+    const auto near = [](int v) { return std::clamp(v, -farCoordinate, farCoordinate); };
     x1 = near(x1);
     y1 = near(y1);
     x2 = near(x2);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -63,12 +64,20 @@ ImageHandle loadImageFile(const char* path, int) {
 ImageHandle deriveSubImage(int x, int y, int width, int height, ImageHandle source) {
     const ImageEntry* parent = findImage(source);
     if (parent == nullptr || width <= 0 || height <= 0) return -1;
-    // The view is cut to its source: it never shows pixels beyond the source's edges.
-    SDL_Rect wanted{parent->rect.x + x, parent->rect.y + y, width, height};
-    SDL_Rect cut;
-    if (!SDL_IntersectRect(&wanted, &parent->rect, &cut)) return -1;
+    // The view is cut to its source: it never shows pixels beyond the source's edges. Summed
+    // wider than an int, so that any rectangle serves.
+    const SDL_Rect& within = parent->rect;
+    const int64_t left = std::max<int64_t>(int64_t{within.x} + x, within.x);
+    const int64_t top = std::max<int64_t>(int64_t{within.y} + y, within.y);
+    const int64_t right =
+        std::min<int64_t>(int64_t{within.x} + x + width, int64_t{within.x} + within.w);
+    const int64_t bottom =
+        std::min<int64_t>(int64_t{within.y} + y + height, int64_t{within.y} + within.h);
+    if (left >= right || top >= bottom) return -1;
     ImageEntry view = *parent;
-    view.rect = cut;
+    // Inside the source, so each fits an int.
+    view.rect = SDL_Rect{static_cast<int>(left), static_cast<int>(top),
+                         static_cast<int>(right - left), static_cast<int>(bottom - top)};
     view.drawable = false;
     return addImage(std::move(view));
 }

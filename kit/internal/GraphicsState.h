@@ -65,6 +65,9 @@ struct GraphicsRuntime {
     // Where a stretched draw that reaches past its target is made whole first; never smaller
     // than the largest such draw.
     SDL_Texture* outsideStretchScratch = nullptr;
+    // Where a draw far larger than its target is read and made (GraphicsFarDraws.cpp); never
+    // smaller than the largest such use, which the target's size bounds.
+    SDL_Texture* farDrawScratch = nullptr;
     // Loaded images are readable (their textures give back their pixels), so that the kit can
     // draw them itself with a modulation (blitModulated).
     bool readableImages = false;
@@ -91,6 +94,10 @@ bool backBufferIsOwnSurface();
 // target. Else SDL draws it.
 bool kitDrawsHere();
 
+// A coordinate beyond every target by far: corners past it may be brought to it without moving a
+// pixel that lands, and the distance between two such corners still fits an int.
+constexpr int farCoordinate = 1 << 29;
+
 // The entry of a handle, or null for -1 and unknown handles.
 const ImageEntry* findImage(ImageHandle handle);
 // Makes the selected target the renderer's and applies the clip rectangle (a
@@ -115,6 +122,36 @@ struct UnscaledRequest {
 // is left.
 bool clipUnscaledCopy(const UnscaledRequest& request, const SDL_Rect& sourcePixels,
                       const SDL_Rect& targetArea, SDL_Rect& from, SDL_Point& to);
+
+// How a kept scratch texture is sized: exactly as asked, or never smaller than the largest ask.
+enum class ScratchSize { Exact, AtLeast };
+// A target texture (ARGB8888) kept in `kept` for reuse, made anew when its size does not fit;
+// null on failure.
+SDL_Texture* keptScratch(SDL_Texture*& kept, int width, int height, ScratchSize size);
+
+// A texture's blending and modulation.
+struct TextureLook {
+    SDL_BlendMode blending;
+    Uint8 opacity, red, green, blue;
+};
+TextureLook lookOf(SDL_Texture* texture);
+void setLook(SDL_Texture* texture, const TextureLook& look);
+
+// Draws far larger than their target (GraphicsFarDraws.cpp). SDL scales a whole image before it
+// cuts it, which for such a draw takes time and memory without bound; these compute only the
+// pixels that land, by the kit's own inverse mapping, and lay them on the target with the draw's
+// blending and modulation. The game's draws never come near: they stay on SDL's paths.
+// Whether a scaled image of this size reaches far past the current target.
+bool farLargerThanTarget(double width, double height);
+// The image scaled onto the `width` x `height` rectangle at (x, y) (any values), mirrored as
+// asked, with nearest or linear sampling as the scale filter says.
+int drawStretchedVisiblePart(const ImageEntry& image, int64_t x, int64_t y, int64_t width,
+                             int64_t height, bool mirrorX, bool mirrorY, bool blended,
+                             const Modulation& modulation);
+// The image scaled by `scale` and turned by `angle` radians clockwise about its centre, which
+// lands on (x, y); `mirror` mirrors it first.
+int drawRotatedVisiblePart(const ImageEntry& image, int x, int y, double scale, double angle,
+                           bool mirror, bool blended, const Modulation& modulation);
 
 // Pixel (x, y) of 32-bit pixels laid out `pitch` bytes a row.
 inline Uint32* pixelAt(void* pixels, int pitch, int x, int y) {

@@ -373,16 +373,22 @@ TEST_P(GraphicsClipTest, CornersAtTheEndsOfTheIntRange) {
         EXPECT_EQ(drawImageRotated(INT_MAX, 240, 1.0, 0.0, solid, 0, 0), 0);
         EXPECT_EQ(GetDrawScreenGraph(INT_MIN, INT_MIN, INT_MAX, INT_MAX, capture, 1), 0);
         EXPECT_EQ(GetDrawScreenGraph(INT_MAX - 10, 0, INT_MAX, 10, capture, 1), 0);
-        // Scaled draws too large for an int refuse, and draw nothing.
-        EXPECT_EQ(drawImageStretched(INT_MIN, 0, INT_MAX, 100, solid, 0), -1);
-        EXPECT_EQ(drawImageStretched(0, INT_MAX, 100, INT_MIN, solid, 0), -1);
-        // Also where they would leave every pixel as it is.
+        // Invisible, a scaled draw over the whole range leaves every pixel as it is.
         setBlending(BlendAlpha, 0);
-        EXPECT_EQ(drawImageStretched(INT_MIN, 0, INT_MAX, 100, solid, 0), -1);
+        EXPECT_EQ(drawImageStretched(INT_MIN, 0, INT_MAX, 100, solid, 0), 0);
         resetDrawingState();
         drawImage(0, 0, capture, 0);
         wrongPixels(screen(),
                     [&](int x, int y) { return inside(x, y, 0, 0, 64, 48) ? 0u : background; });
+        // Scaled draws over the whole range cover what lies in their corners.
+        fill(background);
+        setClipRect(clip.x1, clip.y1, clip.x2, clip.y2);
+        EXPECT_EQ(drawImageStretched(INT_MIN, 0, INT_MAX, 100, solid, 0), 0);
+        EXPECT_EQ(drawImageStretched(300, INT_MAX, 400, INT_MIN, solid, 0), 0);
+        resetDrawingState();
+        wrongPixels(screen(), [&](int x, int y) {
+            return inClip(x, y) && (y < 100 || (x >= 300 && x < 400)) ? marker : background;
+        });
     }
 }
 

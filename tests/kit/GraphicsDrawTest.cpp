@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "kit/GraphicsFixture.h"
 
@@ -172,6 +173,44 @@ TEST_P(GraphicsDrawTest, RectanglesTakeExclusiveCornersAndOutlinesAreOnePixelIns
     EXPECT_EQ(pixel(80, 80), 0x000000u);
     drawRectangle(90, 90, 90, 100, 0x00FF00, 1);
     EXPECT_EQ(pixel(90, 95), 0x000000u);
+}
+
+TEST_P(GraphicsDrawTest, ThinOutlinesCoverTheirEdgePixelsOnce) {
+    // Outlines one to four pixels wide and high, opaque and translucent: each pixel of the edge
+    // is covered once, nothing inside or outside.
+    constexpr uint32_t ground = 0x204060, colour = 0xE0A010;
+    for (int width = 1; width <= 4; ++width) {
+        for (int height = 1; height <= 4; ++height) {
+            for (int opacity : {255, 100}) {
+                SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", opacity " +
+                             std::to_string(opacity));
+                fill(ground);
+                setBlending(BlendAlpha, opacity);
+                EXPECT_EQ(drawRectangle(100, 100, 100 + width, 100 + height, colour, 0), 0);
+                // Reversed corners draw the same outline.
+                EXPECT_EQ(drawRectangle(200 + width, 100 + height, 200, 100, colour, 0), 0);
+                setBlending(BlendNone, 0);
+                uint32_t once = 0;
+                for (int shift : {16, 8, 0})
+                    once |= ((ground >> shift & 0xFF) * (255 - opacity) / 255 +
+                             (colour >> shift & 0xFF) * opacity / 255)
+                            << shift;
+                for (int left : {100, 200}) {
+                    for (int y = 98; y < 100 + height + 2; ++y) {
+                        for (int x = left - 2; x < left + width + 2; ++x) {
+                            const bool inRectangle =
+                                x >= left && x < left + width && y >= 100 && y < 100 + height;
+                            const bool onEdge =
+                                inRectangle && (x == left || x == left + width - 1 || y == 100 ||
+                                                y == 100 + height - 1);
+                            EXPECT_TRUE(colourNear(pixel(x, y), onEdge ? once : ground, 1))
+                                << x << ", " << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_P(GraphicsDrawTest, RotationTurnsClockwiseAboutTheCentre) {

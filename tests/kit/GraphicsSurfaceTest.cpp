@@ -179,4 +179,46 @@ TEST_F(GraphicsSurfaceTest, TheKitsOwnDrawsGiveSdlsPixels) {
     }
 }
 
+TEST_F(GraphicsSurfaceTest, GroupsOfFourWithMixedTransparencyGiveSdlsPixels) {
+    // Every mix of transparent, opaque and half-transparent pixels in a group of four, the groups
+    // side by side; each row another colour.
+    constexpr uint32_t alphas[3] = {0x00, 0xFF, 0x80};
+    constexpr int patterns = 81, width = 4 * patterns;
+    const ImageHandle groups = makeImage(width, 4, [&](int x, int y) {
+        int pattern = x / 4;
+        for (int k = 0; k < x % 4; ++k) pattern /= 3;
+        return alphas[pattern % 3] << 24 | static_cast<uint32_t>(x * 3 + y * 50) << 16 |
+               static_cast<uint32_t>(255 - x / 2) << 8 | static_cast<uint32_t>(y * 60 + 20);
+    });
+    ASSERT_GE(groups, 0);
+    struct Case {
+        const char* what;
+        int blendMode, opacity, transparent;
+    };
+    const Case cases[] = {
+        {"dimmed", BlendNone, 0, 1},
+        {"translucent", BlendAlpha, 180, 1},
+        {"dimmed and copied", BlendNone, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto draws = [&] {
+            setBrightness(200, 220, 240);
+            setBlending(c.blendMode, c.opacity);
+            // Each start of the groups against the row, so that every group of four the kit
+            // blends at once holds each mix.
+            for (int start = 0; start < 4; ++start)
+                drawImagePart(10, 20 + 10 * start, start, 0, width - start, 4, groups,
+                              c.transparent, 0);
+        };
+        const Drawn own = drawnOn(BackBufferTarget, draws);
+        const Drawn sdl = drawnOn(canvas, draws);
+        EXPECT_EQ(own.ownDraws, 4);
+        EXPECT_EQ(
+            wrongPixels(own.pixels,
+                        [&](int x, int y) { return sdl.pixels[static_cast<size_t>(y) * 640 + x]; }),
+            0);
+    }
+}
+
 }  // namespace
