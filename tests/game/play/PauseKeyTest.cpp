@@ -1,0 +1,72 @@
+// The pause key counts once per press: a V or B still held when a pause ends
+// leaves the game running until it is released and pressed again, in a live
+// game and in a replay.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "records/ReplayDataStream.h"
+
+namespace {
+
+class PauseKey : public GameFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    PauseKey() : GameFixture(false) {}
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // The latches live as long as the process: start from a released key.
+        pauseKeyLatch = 0;
+        replayPauseKeyLatch = 0;
+        const bool playback = GetParam();
+        if (playback) {
+            ReplayDataStream stream;
+            stream.startRecording(1234);
+            ASSERT_TRUE(stream.save(5));
+            mainState->saveData->entries[0].replayNumber = 5;
+        }
+        startGame(playback ? 0 : -1);
+        ASSERT_TRUE(runUntilPlaying());
+    }
+};
+
+TEST_P(PauseKey, AKeyHeldAcrossTheResumePausesAgainOnlyOnceItIsPressedAnew) {
+    struct Case {
+        const char* name;
+        int pauseKey;
+        int resumeKey;
+    };
+    const Case cases[] = {{"V then V", KeyV, KeyV},
+                          {"B then B", KeyB, KeyB},
+                          {"V then B", KeyV, KeyB},
+                          {"B then V", KeyB, KeyV}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tap(c.pauseKey);
+        ASSERT_EQ(screen->state, StatePaused);
+        frames(40);
+        press(c.resumeKey);
+        ASSERT_TRUE(runUntil([&] { return screen->state != StatePaused; }, 60));
+        // Still held: the game runs on.
+        for (int i = 0; i < 60; ++i) {
+            frame();
+            ASSERT_EQ(screen->state, StatePlaying) << "frame " << i << " after the resume";
+        }
+        releaseAll();
+        frame();
+        EXPECT_EQ(screen->state, StatePlaying);
+        // Pressed anew, it pauses at once.
+        tap(c.resumeKey);
+        EXPECT_EQ(screen->state, StatePaused);
+        frames(40);
+        tap(c.resumeKey);
+        ASSERT_TRUE(runUntil([&] { return screen->state == StatePlaying; }, 60));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, PauseKey, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Replay" : "Live");
+                         });
+
+}  // namespace
