@@ -1,6 +1,6 @@
 // The pause key counts once per press: a V or B still held when a pause ends
 // leaves the game running until it is released and pressed again, in a live
-// game and in a replay.
+// game and in a replay; held from the pause's start, it keeps the game paused.
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
@@ -60,6 +60,25 @@ TEST_P(PauseKey, AKeyHeldAcrossTheResumePausesAgainOnlyOnceItIsPressedAnew) {
         EXPECT_EQ(screen->state, StatePaused);
         frames(40);
         tap(c.resumeKey);
+        ASSERT_TRUE(runUntil([&] { return screen->state == StatePlaying; }, 60));
+    }
+}
+
+TEST_P(PauseKey, AKeyHeldFromThePausesStartKeepsTheGamePaused) {
+    for (const int key : {KeyV, KeyB}) {
+        SCOPED_TRACE(key == KeyV ? "V" : "B");
+        press(key);
+        frame();
+        ASSERT_EQ(screen->state, StatePaused);
+        for (int i = 0; i < 60; ++i) {
+            frame();
+            ASSERT_EQ(screen->state, StatePaused) << "frame " << i << " of the held key";
+            ASSERT_NE(screen->pauseInfo.phase, PauseLeaving) << "frame " << i << " of the held key";
+        }
+        releaseAll();
+        frame();
+        tap(key);
+        EXPECT_EQ(screen->pauseInfo.phase, PauseLeaving);
         ASSERT_TRUE(runUntil([&] { return screen->state == StatePlaying; }, 60));
     }
 }
