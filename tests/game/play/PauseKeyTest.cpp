@@ -1,6 +1,7 @@
 // The pause key counts once per press: a V or B still held when a pause ends
 // leaves the game running until it is released and pressed again, in a live
 // game and in a replay; held from the pause's start, it keeps the game paused.
+// The pause's selector moves only towards the other choice.
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
@@ -80,6 +81,30 @@ TEST_P(PauseKey, AKeyHeldFromThePausesStartKeepsTheGamePaused) {
         tap(key);
         EXPECT_EQ(screen->pauseInfo.phase, PauseLeaving);
         ASSERT_TRUE(runUntil([&] { return screen->state == StatePlaying; }, 60));
+    }
+}
+
+// Up moves the highlight only from the second choice, Down only from the first.
+TEST_P(PauseKey, TheSelectorSlidesOnlyTowardsTheOtherChoice) {
+    tap(KeyV);
+    ASSERT_EQ(screen->state, StatePaused);
+    frames(30);
+    struct Step {
+        const char* name;
+        int key;
+        int32_t offset;
+    };
+    const Step steps[] = {{"Up on retry", KeyUp, 0},
+                          {"Down on retry", KeyDown, 40},
+                          {"Down on the title", KeyDown, 40},
+                          {"Up on the title", KeyUp, 0}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        tap(step.key);
+        frames(15);
+        EXPECT_EQ(screen->selectorInfo.offset, step.offset);
+        EXPECT_EQ(screen->selectorInfo.direction, SlideNone);
+        EXPECT_EQ(screen->state, StatePaused);
     }
 }
 
