@@ -1,7 +1,8 @@
 // The level-up at the end of a rule step: when every colour has reached its
 // target the level rises by one (never past 99), the targets become ten times
 // the new level, the banner and the drain start, and the music changes by the
-// new level's band of fifteen.
+// new level's band of fifteen. The first level-up drains the new game's limit;
+// a blink's end counts its colour, up to 9999.
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
@@ -94,6 +95,54 @@ TEST_F(LevelUp, TheMusicChangesAtTheFirstLevelOfEachBandOfFifteen) {
         ASSERT_EQ(screen->scoreInfo->level, c.newLevel);
         EXPECT_EQ(sound().currentBgm,
                   c.music == -1 ? before : sound().handleAt(SoundIndex(c.music)));
+    }
+}
+
+// A new game's limit is 7200, not the first level's: the first level-up drains by 7200 / 30.
+TEST_F(LevelUp, TheFirstLevelUpDrainsByAThirtiethOfTheNewGamesLimit) {
+    ScoreInfo& s = *screen->scoreInfo;
+    ASSERT_EQ(s.level, 1);
+    EXPECT_EQ(s.timeLimit, 7200);
+    EXPECT_EQ(s.timeBar, 0);
+    s.erasedPerColour.fill(10);
+    screen->levelUpCheck();
+    ASSERT_EQ(s.level, 2);
+    screen->updateStatusPanel();
+    EXPECT_EQ(s.timeBar, -240);
+    EXPECT_EQ(s.timeLimit, 7200);
+    screen->updateStatusPanel();
+    EXPECT_EQ(s.timeBar, 0);
+    EXPECT_EQ(s.timeLimit, 9000);
+    EXPECT_EQ(s.draining, 0);
+}
+
+// A blink's end counts the block in the game's total and in its colour's count, which stops at
+// 9999; every colour counts for itself.
+TEST_F(LevelUp, ABlinksEndCountsItsColourUpTo9999) {
+    struct Case {
+        int32_t colour;
+        int32_t countBefore;
+        int32_t countAfter;
+    };
+    const Case cases[] = {{0, 0, 1}, {2, 9998, 9999}, {5, 9999, 9999}, {3, 41, 42}};
+    ScoreInfo& s = *screen->scoreInfo;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("colour " + std::to_string(c.colour));
+        BlockInfo* block = screen->cellAt(4, 12);
+        block->reset(3, 11, c.colour);
+        block->erasing = true;
+        block->blinkTimer = 0;
+        s.erasedPerColour.fill(500);
+        s.erasedPerColour[c.colour] = c.countBefore;
+        const int32_t totalBefore = s.totalErased;
+        EXPECT_TRUE(block->updateAndDraw(true));
+        EXPECT_EQ(s.erasedPerColour[c.colour], c.countAfter);
+        EXPECT_EQ(s.totalErased, totalBefore + 1);
+        for (int32_t k = 0; k < 6; ++k) {
+            if (k != c.colour) {
+                EXPECT_EQ(s.erasedPerColour[k], 500) << "colour " << k;
+            }
+        }
     }
 }
 
