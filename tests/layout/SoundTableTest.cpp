@@ -18,13 +18,13 @@ TEST(SoundTableTest, EverySoundHasItsFileAndKindInLoadOrder) {
     };
     using enum layout::SoundKind;
     const Row rows[] = {
-        {"BgmLevel45", "bgm/01.ogg", Music},  {"BgmLevel15", "bgm/02.ogg", Music},
-        {"BgmGameStart", "bgm/03.ogg", Music}, {"BgmLevel30", "bgm/04.ogg", Music},
-        {"BgmTitle", "bgm/05.ogg", Music},     {"SeBack", "se/01.wav", Effect},
-        {"SeRotate", "se/02.wav", Effect},     {"SeCursorMove", "se/03.wav", Effect},
+        {"BgmLevel45", "bgm/01.ogg", Music},    {"BgmLevel15", "bgm/02.ogg", Music},
+        {"BgmGameStart", "bgm/03.ogg", Music},  {"BgmLevel30", "bgm/04.ogg", Music},
+        {"BgmTitle", "bgm/05.ogg", Music},      {"SeBack", "se/01.wav", Effect},
+        {"SeRotate", "se/02.wav", Effect},      {"SeCursorMove", "se/03.wav", Effect},
         {"SeGroupErased", "se/04.wav", Effect}, {"SeConfirm", "se/05.wav", Effect},
-        {"SeMenuMove", "se/06.wav", Effect},   {"SeBlinkEnd", "se/07.wav", Effect},
-        {"SePause", "se/08.wav", Effect},      {"SeLevelUp", "se/09.wav", Effect},
+        {"SeMenuMove", "se/06.wav", Effect},    {"SeBlinkEnd", "se/07.wav", Effect},
+        {"SePause", "se/08.wav", Effect},       {"SeLevelUp", "se/09.wav", Effect},
         {"SeGameOver", "se/10.wav", Effect},
     };
     ASSERT_EQ(layout::soundInfos.size(), std::size(rows));

@@ -68,7 +68,8 @@ TEST_F(ReplayEnd, AReplayPlayedToItsEndLeavesTheSaveAndTheReplaysAsTheyWere) {
     release(KeyS);
     // The result panel shows, is lifted, and its second choice goes back to the list.
     ResultInfo& result = game().resultInfo;
-    ASSERT_TRUE(runUntil([&] { return result.phase == ResultShown && result.liftStep == 10; }, 600));
+    ASSERT_TRUE(
+        runUntil([&] { return result.phase == ResultShown && result.liftStep == 10; }, 600));
     tap(KeyS);
     ASSERT_TRUE(runUntil([&] { return result.lift > 0 && result.liftStep == 10; }, 60));
     tap(KeyDown);

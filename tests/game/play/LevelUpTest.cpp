@@ -62,12 +62,13 @@ TEST_F(LevelUp, OneColourShortOfItsTargetOrLevel99ChangesNothing) {
         int32_t level;
         int32_t shortColour;  // -1: none
     };
-    const Case cases[] = {{"first colour short", 5, 0}, {"last colour short", 5, 5},
-                          {"level 99", 99, -1}};
+    const Case cases[] = {
+        {"first colour short", 5, 0}, {"last colour short", 5, 5}, {"level 99", 99, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         standAt(c.level, 9999);
-        if (c.shortColour >= 0) screen->scoreInfo->erasedPerColour[c.shortColour] = c.level * 10 - 1;
+        if (c.shortColour >= 0)
+            screen->scoreInfo->erasedPerColour[c.shortColour] = c.level * 10 - 1;
         screen->levelUpCheck();
         const ScoreInfo& s = *screen->scoreInfo;
         EXPECT_EQ(s.level, c.level);

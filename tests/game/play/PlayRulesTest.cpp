@@ -89,9 +89,9 @@ TEST(Score, EveryTallyEarnsItsSizeBonus) {
         int32_t tally;
         int32_t bonus;
     };
-    const SizeRow rows[] = {{1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {6, 2},  {7, 3},
-                            {8, 4},  {9, 5},  {10, 6}, {11, 8}, {12, 10}, {13, 20}, {14, 20},
-                            {20, 20}, {64, 20}};
+    const SizeRow rows[] = {{1, 0},   {2, 0},   {3, 0},   {4, 0},  {5, 0},  {6, 2},
+                            {7, 3},   {8, 4},   {9, 5},   {10, 6}, {11, 8}, {12, 10},
+                            {13, 20}, {14, 20}, {20, 20}, {64, 20}};
     for (const SizeRow& row : rows) {
         GameScreen screen;
         ScoreInfo& score = *screen.scoreInfo;
@@ -106,7 +106,8 @@ TEST(Score, EveryTallyEarnsItsSizeBonus) {
 
 // Every row of the colour-count bonus: k colours, each with a group of five.
 TEST(Score, EveryNumberOfColoursEarnsItsBonus) {
-    const std::pair<int32_t, int32_t> rows[] = {{1, 2}, {2, 4}, {3, 10}, {4, 20}, {5, 50}, {6, 100}};
+    const std::pair<int32_t, int32_t> rows[] = {{1, 2},  {2, 4},  {3, 10},
+                                                {4, 20}, {5, 50}, {6, 100}};
     for (const auto& [colours, bonus] : rows) {
         GameScreen screen;
         ScoreInfo& score = *screen.scoreInfo;
