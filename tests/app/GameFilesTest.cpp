@@ -211,6 +211,8 @@ TEST_F(GameFilesTest, EachAssetThatCannotLoadIsNamedAndTheGameGoesOn) {
     }
     EXPECT_FALSE(contains(run.errors, "blocks.png")) << run.errors;
     EXPECT_FALSE(contains(run.errors, "05.ogg")) << run.errors;
+    // Without the word "debug" the errors go to standard error only.
+    EXPECT_FALSE(fs::exists("Log.txt"));
 
     rusage children{};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);

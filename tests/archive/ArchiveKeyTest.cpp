@@ -98,4 +98,20 @@ TEST(ArchiveLookupName, OverLongComponentMatchesNothingAndStaysInBounds) {
     EXPECT_FALSE(name.matches(name.words, name.sum, name.name));
 }
 
+// The longest name kept still ends in a zero byte within the buffer; one byte more is too long.
+TEST(ArchiveLookupName, TheLongestNameKeptStillEndsInAZero) {
+    struct Case {
+        size_t length;
+        bool overLong;
+    };
+    for (const Case c : {Case{MaxLookupNameBytes - 1, false}, Case{MaxLookupNameBytes, true}}) {
+        const std::string text(c.length, 'b');
+        ArchiveLookupName name;
+        EXPECT_EQ(name.set(text.c_str()), c.length);
+        EXPECT_EQ(name.overLong, c.overLong) << c.length;
+        EXPECT_EQ(name.words, MaxLookupNameBytes / 4) << c.length;
+        EXPECT_EQ(name.name[MaxLookupNameBytes - 1], 0) << c.length;
+    }
+}
+
 }  // namespace

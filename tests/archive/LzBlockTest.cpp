@@ -283,4 +283,19 @@ TEST(LzBlock, RejectsMalformedBlocksWithoutWritingOutside) {
     }
 }
 
+// A whole, valid block offered with fewer bytes than its size names is refused, also when the
+// bytes beyond would decode: the reader never looks past what it was given.
+TEST(LzBlock, ABlockReachingPastTheBytesAtHandIsRefused) {
+    const Bytes block = {1, 0, 0, 0, 10, 0, 0, 0, 0xFF, 'a'};
+    uint8_t out[1] = {0};
+    ASSERT_EQ(LzBlockHeader::decompress(block.data(), block.size(), out), 1);
+    EXPECT_EQ(out[0], 'a');
+    LzBlockHeader header;
+    EXPECT_FALSE(LzBlockHeader::read(block.data(), block.size() - 1, &header));
+    EXPECT_EQ(LzBlockHeader::decompress(block.data(), block.size() - 1, nullptr), LzBadBlock);
+    out[0] = 0;
+    EXPECT_EQ(LzBlockHeader::decompress(block.data(), block.size() - 1, out), LzBadBlock);
+    EXPECT_EQ(out[0], 0);
+}
+
 }  // namespace

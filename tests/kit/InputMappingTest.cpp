@@ -72,6 +72,7 @@ TEST(InputMappingTest, StickAndHatGiveDirectionBits) {
     const Case cases[] = {
         {0, 0, SDL_HAT_CENTERED, 0},
         {stickThreshold, -stickThreshold, SDL_HAT_CENTERED, 0},  // at the threshold: at rest
+        {-stickThreshold, stickThreshold, SDL_HAT_CENTERED, 0},
         {past, 0, SDL_HAT_CENTERED, JoypadRight},
         {-past, 0, SDL_HAT_CENTERED, JoypadLeft},
         {0, past, SDL_HAT_CENTERED, JoypadDown},

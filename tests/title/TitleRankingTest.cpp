@@ -405,6 +405,25 @@ TEST_F(RankingList, SBeforeTheDetailStandsDoesNothingAndHeldStartsTheReplayOnceI
     EXPECT_EQ(mainState->gameScreen->replayIndex, 0);
 }
 
+TEST_F(RankingList, AnSTappedWhileTheDetailSlidesInIsForgotten) {
+    SaveData save;
+    save.entries[0].replayNumber = 3;
+    ASSERT_TRUE(save.save());
+    writeReplayFile(3);
+    openList();
+    tap(KeyS, 3);
+    ASSERT_EQ(list().state, ListDetail);
+    ASSERT_LT(list().detailOffset, 100);
+    tap(KeyS, 2 * detailFrames);
+    EXPECT_TRUE(titleCurrent());
+    EXPECT_EQ(list().state, ListDetail);
+    EXPECT_EQ(list().detailOffset, 100);
+    // Pressed once the panel stands, S starts the replay.
+    tap(KeyS);
+    EXPECT_FALSE(titleCurrent());
+    EXPECT_EQ(mainState->gameScreen->replayIndex, 0);
+}
+
 TEST_F(RankingList, AfterAReplayTheListOpensAgainUnderTheZoomOfTheReplaysLastFrame) {
     SaveData save;
     save.entries[2].replayNumber = 9;

@@ -171,6 +171,34 @@ TEST_F(JoypadPlay, ButtonsNineAndTwelvePauseAndResume) {
     }
 }
 
+TEST_F(JoypadPlay, AButtonHeldAcrossTheResumePausesAgainOnlyOnceItIsPressedAnew) {
+    pauseKeyLatch = 0;
+    for (const int button : {9, 12}) {
+        SCOPED_TRACE("button " + std::to_string(button));
+        tapButton(button);
+        ASSERT_EQ(screen->state, StatePaused);
+        frames(40);
+        setVirtualPadButton(button, true);
+        for (int i = 0; i < 60 && screen->state == StatePaused; ++i) padFrame();
+        ASSERT_NE(screen->state, StatePaused);
+        for (int i = 0; i < 60; ++i) {
+            padFrame();
+            ASSERT_EQ(screen->state, StatePlaying) << "frame " << i << " after the resume";
+        }
+        setVirtualPadButton(button, false);
+        padFrame();
+        EXPECT_EQ(screen->state, StatePlaying);
+        setVirtualPadButton(button, true);
+        padFrame();
+        EXPECT_EQ(screen->state, StatePaused);
+        setVirtualPadButton(button, false);
+        padFrame();
+        frames(40);
+        tapButton(button);
+        ASSERT_TRUE(runUntil([&] { return screen->state == StatePlaying; }, 60));
+    }
+}
+
 TEST_F(JoypadPlay, APadUnpluggedInPlayLeavesTheKeyboardInCharge) {
     placeCursor(2, 4);
     setVirtualPadHat(9000);

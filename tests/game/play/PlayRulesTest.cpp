@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 #include "game/play/GameScreen.h"
 
@@ -82,6 +83,45 @@ TEST(Score, PassesScoreByLevelSizeColoursAndCombo) {
     }
 }
 
+// Every row of the size bonus: one colour's tally of n blocks in a pass of its own.
+TEST(Score, EveryTallyEarnsItsSizeBonus) {
+    struct SizeRow {
+        int32_t tally;
+        int32_t bonus;
+    };
+    const SizeRow rows[] = {{1, 0},   {2, 0},   {3, 0},   {4, 0},  {5, 0},  {6, 2},
+                            {7, 3},   {8, 4},   {9, 5},   {10, 6}, {11, 8}, {12, 10},
+                            {13, 20}, {14, 20}, {20, 20}, {64, 20}};
+    for (const SizeRow& row : rows) {
+        GameScreen screen;
+        ScoreInfo& score = *screen.scoreInfo;
+        score.level = 1;
+        score.combo = row.tally;  // from 0 before the pass
+        score.score = 0;
+        screen.addScore(row.tally, {row.tally, 0, 0, 0, 0, 0}, 1);
+        const int32_t base = 10 * (1 + row.tally + row.tally / 5) - 10;
+        EXPECT_EQ(score.score, (row.bonus + 2) * base) << "tally " << row.tally;
+    }
+}
+
+// Every row of the colour-count bonus: k colours, each with a group of five.
+TEST(Score, EveryNumberOfColoursEarnsItsBonus) {
+    const std::pair<int32_t, int32_t> rows[] = {{1, 2},  {2, 4},  {3, 10},
+                                                {4, 20}, {5, 50}, {6, 100}};
+    for (const auto& [colours, bonus] : rows) {
+        GameScreen screen;
+        ScoreInfo& score = *screen.scoreInfo;
+        std::array<int32_t, 6> tallies{};
+        for (int32_t k = 0; k < colours; ++k) tallies[k] = 5;
+        score.level = 3;
+        score.combo = 5 * colours;
+        score.score = 0;
+        screen.addScore(5 * colours, tallies, colours);
+        const int32_t base = 10 * (3 + 5 * colours + colours) - 10;
+        EXPECT_EQ(score.score, bonus * base) << colours << " colours";
+    }
+}
+
 TEST(Score, ComboPopsByItsSizeAndStopsAtItsLimit) {
     struct ComboCase {
         int32_t before;
@@ -118,6 +158,31 @@ TEST(Score, TimeLimitFallsWithinEachBandOfTenLevels) {
         screen.scoreInfo->level = level;
         EXPECT_EQ(screen.timeLimitForLevel(), limit) << "level " << level;
     }
+}
+
+// Every level's limit, band by band: first level, last level and the fall between.
+TEST(Score, EveryLevelHasTheLimitOfItsBand) {
+    struct Band {
+        int32_t firstLevel;
+        int32_t lastLevel;
+        int32_t base;
+        int32_t slope;
+    };
+    const Band bands[] = {{1, 10, 10800, 900},  {11, 20, 18600, 840}, {21, 30, 23400, 720},
+                          {31, 40, 27900, 660}, {41, 50, 28200, 540}, {51, 60, 29700, 480},
+                          {61, 70, 25800, 360}, {71, 80, 24600, 300}, {81, 90, 16800, 180},
+                          {91, 99, 12180, 120}};
+    GameScreen screen;
+    int32_t checked = 0;
+    for (const Band& band : bands) {
+        for (int32_t level = band.firstLevel; level <= band.lastLevel; ++level) {
+            screen.scoreInfo->level = level;
+            EXPECT_EQ(screen.timeLimitForLevel(), band.base - band.slope * level)
+                << "level " << level;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 99);
 }
 
 TEST(Groups, FourDoNotEraseFiveDoAndATouchOfAnErasingBlockCountsFive) {
