@@ -88,9 +88,12 @@ Uint32 samplePixel(const std::vector<Uint32>& fetched, int pitch, const AxisSamp
     return out;
 }
 
-// Reads `part` of the image's texture (its own pixels, alpha included) as 0xAARRGGBB, through the
-// kept scratch: any texture, also one that SDL cannot lock, gives its pixels so.
-bool fetchPixels(const ImageEntry& image, const SDL_Rect& part, std::vector<Uint32>& pixels) {
+// Reads the image's pixels in `columns` x `rows` from (`firstColumn`, `firstRow`) of the image
+// (alpha included) as 0xAARRGGBB, through the kept scratch: any texture, also one that SDL cannot
+// lock, gives its pixels so.
+bool fetchPixels(const ImageEntry& image, int firstColumn, int firstRow, int columns, int rows,
+                 std::vector<Uint32>& pixels) {
+    const SDL_Rect part{image.rect.x + firstColumn, image.rect.y + firstRow, columns, rows};
     GraphicsRuntime& g = graphics();
     SDL_Texture* scratch = keptScratch(g.farDrawScratch, part.w, part.h, ScratchSize::AtLeast);
     if (scratch == nullptr) return false;
@@ -179,11 +182,7 @@ int drawStretchedVisiblePart(const ImageEntry& image, int64_t x, int64_t y, int6
     readRange(columns, firstColumn, columnCount);
     readRange(rows, firstRow, rowCount);
     std::vector<Uint32> fetched;
-    if (!fetchPixels(
-            image,
-            SDL_Rect{image.rect.x + firstColumn, image.rect.y + firstRow, columnCount, rowCount},
-            fetched))
-        return -1;
+    if (!fetchPixels(image, firstColumn, firstRow, columnCount, rowCount, fetched)) return -1;
     std::vector<Uint32> made(static_cast<size_t>(visible.w) * visible.h);
     std::vector<Run> runs;
     for (int row = 0; row < visible.h; ++row) {
@@ -236,11 +235,7 @@ int drawRotatedVisiblePart(const ImageEntry& image, int x, int y, double scale, 
     const int lastRow = static_cast<int>(std::clamp(std::floor(highV) + 1, 0.0, height - 1));
     const int columnCount = lastColumn - firstColumn + 1, rowCount = lastRow - firstRow + 1;
     std::vector<Uint32> fetched;
-    if (!fetchPixels(
-            image,
-            SDL_Rect{image.rect.x + firstColumn, image.rect.y + firstRow, columnCount, rowCount},
-            fetched))
-        return -1;
+    if (!fetchPixels(image, firstColumn, firstRow, columnCount, rowCount, fetched)) return -1;
     const bool linear = graphics().state.scaleFilter == 1;
     // Positions in 1/2^20 pixel, so that the axis sampler serves.
     constexpr double unit = 1 << 20;

@@ -78,14 +78,6 @@ protected:
         ASSERT_GE(solid, 0);
     }
 
-    static std::vector<uint32_t> screen() {
-        std::vector<uint32_t> pixels;
-        int width = 0, height = 0;
-        readBackBuffer(pixels, width, height);
-        for (uint32_t& p : pixels) p &= 0xFFFFFF;
-        return pixels;
-    }
-
     ImageHandle pattern = -1, solid = -1;
 };
 

@@ -71,6 +71,14 @@ protected:
     }
 
     static uint32_t pixel(int x, int y) { return readBackBufferPixel(x, y); }
+    // The back buffer's pixels, row by row, as 0x00RRGGBB.
+    static std::vector<uint32_t> screen() {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        readBackBuffer(pixels, width, height);
+        for (uint32_t& p : pixels) p &= 0xFFFFFF;
+        return pixels;
+    }
 
     // The drawing state a fresh kit starts with: no blending, full brightness, no filter, the
     // whole screen drawable.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TitleFixture.h"
+#include "startup/GameFolderLock.h"
 #include "support/FileBytes.h"
 #include "support/GameHarnessRun.h"
 #include "title/RankingListInfo.h"
@@ -20,13 +21,16 @@ namespace {
 constexpr int listOpeningFrames = 21 + 16 + 129 + 11;
 constexpr int detailFrames = 11;
 
-// Every file under data/ but the linked assets, by path, with its bytes.
+// Every file under data/ but the linked assets and the game folder's lock, by path, with its bytes.
 // A folder stands as its name with a slash.
 std::map<std::string, std::vector<uint8_t>> playerFiles() {
     namespace fs = std::filesystem;
     std::map<std::string, std::vector<uint8_t>> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator("data")) {
-        if (entry.path() == "data/data0") continue;
+        // The assets, and the lock that every run of the game holds, are not the player's.
+        if (entry.path() == "data/data0" ||
+            entry.path() == fs::path(gameFolderLockPath).lexically_normal())
+            continue;
         if (entry.is_regular_file()) {
             files[entry.path().string()] = readBytes(entry.path().string());
         } else {
@@ -42,8 +46,9 @@ protected:
 };
 
 TEST_F(ReplayEnd, AReplayPlayedToItsEndLeavesTheSaveAndTheReplaysAsTheyWere) {
-    // A ranked game with its replay, played from the menu by the harness's automatic player.
-    const HarnessRun live = runGameHarness({"--autoplay", "1"});
+    // A ranked game with its replay, played from the menu by the harness's automatic player,
+    // which stops turning at level 2 so that the time bar ends the game soon.
+    const HarnessRun live = runGameHarness({"--autoplay", "1", "--idle-from-level", "2"});
     ASSERT_EQ(live.exitCode, 0) << live.errors;
     const std::map<std::string, std::vector<uint8_t>> before = playerFiles();
     ASSERT_TRUE(before.count("data/saves.tss"));
