@@ -19,6 +19,8 @@
 #include "kit/Kit.h"
 #include "kit/KitLog.h"
 #include "kit/testing/KitTesting.h"
+#include "records/ReplayDataStream.h"
+#include "records/SaveData.h"
 #include "support/TempFolder.h"
 
 // Stands in for the title screen: counts the hand-overs back to it.
@@ -72,6 +74,17 @@ protected:
     void startGame(int32_t replayIndex = -1) {
         screen->replayIndex = replayIndex;
         screen->enter();
+    }
+    // A live game, or the playback of a replay without inputs (entry 0's, number 5).
+    bool startLiveOrEmptyReplay(bool playback) {
+        if (playback) {
+            ReplayDataStream stream;
+            stream.startRecording(1234);
+            if (!stream.save(5)) return false;
+            mainState->saveData->entries[0].replayNumber = 5;
+        }
+        startGame(playback ? 0 : -1);
+        return true;
     }
 
     // One pass of the main loop's game part.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "records/ReplayDataStream.h"
 
 namespace {
 
@@ -15,13 +14,7 @@ protected:
 
 TEST_P(GameOverConfirm, AHeldSConfirmsInTheFirstFramePastNinety) {
     const bool playback = GetParam();
-    if (playback) {
-        ReplayDataStream stream;
-        stream.startRecording(1234);
-        ASSERT_TRUE(stream.save(5));
-        mainState->saveData->entries[0].replayNumber = 5;
-    }
-    startGame(playback ? 0 : -1);
+    ASSERT_TRUE(startLiveOrEmptyReplay(playback));
     ASSERT_TRUE(runUntilPlaying());
     ASSERT_TRUE(runUntil([&] { return screen->zoomCounter == 0; }, 40));
     ScoreInfo& score = *screen->scoreInfo;

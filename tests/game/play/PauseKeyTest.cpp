@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "records/ReplayDataStream.h"
 
 namespace {
 
@@ -20,13 +19,7 @@ protected:
         pauseKeyLatch = 0;
         replayPauseKeyLatch = 0;
         const bool playback = GetParam();
-        if (playback) {
-            ReplayDataStream stream;
-            stream.startRecording(1234);
-            ASSERT_TRUE(stream.save(5));
-            mainState->saveData->entries[0].replayNumber = 5;
-        }
-        startGame(playback ? 0 : -1);
+        ASSERT_TRUE(startLiveOrEmptyReplay(playback));
         ASSERT_TRUE(runUntilPlaying());
     }
 };
