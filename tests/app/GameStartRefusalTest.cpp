@@ -177,7 +177,7 @@ TEST_F(GameStartRefusalTest, ASecondCopySaysThatAnotherIsRunning) {
 // another runtime folder is refused beside a windowed one, and a windowed one beside a full one.
 TEST_F(GameStartRefusalTest, OneCopyPerFolderWhateverTheWindowModeOrRuntimeFolder) {
     XvfbServer server;
-    ASSERT_TRUE(server.start()) << "Xvfb (installed by scripts/setup.sh) did not start";
+    ASSERT_TRUE(server.start()) << server.failure();
     const std::string display = "DISPLAY=" + server.display() + " SDL_VIDEODRIVER=x11";
     const fs::path otherRuntime = folder.path() / "other-runtime";
     fs::create_directory(otherRuntime);
