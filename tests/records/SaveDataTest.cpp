@@ -102,6 +102,28 @@ TEST(SaveDataTest, DefaultObjectWritesTheExactHeaderAndReadsBack) {
     expectSameContent(loaded, original);
 }
 
+// The eleven values of an entry as their stored widths hold them.
+std::array<uint32_t, 11> storedWidthValues(const RankingEntry& e) {
+    const int64_t values[11] = {e.score,
+                                e.level,
+                                e.maxCombo,
+                                e.totalErased,
+                                e.replayNumber,
+                                e.erasedPerColour[0],
+                                e.erasedPerColour[1],
+                                e.erasedPerColour[2],
+                                e.erasedPerColour[3],
+                                e.erasedPerColour[4],
+                                e.erasedPerColour[5]};
+    std::array<uint32_t, 11> out{};
+    for (int v = 0; v < 11; ++v) {
+        const int width = valueWidths[v];
+        const uint32_t mask = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+        out[v] = static_cast<uint32_t>(values[v]) & mask;
+    }
+    return out;
+}
+
 TEST(SaveDataTest, EntriesAreStoredScrambledWithTheKeystreamAndSummed) {
     TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data = sampleSaveData();
@@ -112,25 +134,11 @@ TEST(SaveDataTest, EntriesAreStoredScrambledWithTheKeystreamAndSummed) {
 
     uint32_t sum = 0;
     for (int k = 0; k < rankingEntryCount; ++k) {
-        const RankingEntry& e = data.entries[k];
-        const int64_t values[11] = {e.score,
-                                    e.level,
-                                    e.maxCombo,
-                                    e.totalErased,
-                                    e.replayNumber,
-                                    e.erasedPerColour[0],
-                                    e.erasedPerColour[1],
-                                    e.erasedPerColour[2],
-                                    e.erasedPerColour[3],
-                                    e.erasedPerColour[4],
-                                    e.erasedPerColour[5]};
+        const std::array<uint32_t, 11> values = storedWidthValues(data.entries[k]);
         for (int v = 0; v < 11; ++v) {
-            int width = valueWidths[v];
-            uint32_t mask = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
             uint32_t stored =
-                readLittleEndian(file, entryBase + entrySize * k + valueOffsets[v], width);
-            ASSERT_EQ(stored, (static_cast<uint32_t>(values[v]) & mask) ^ keys[11 * k + v])
-                << "entry " << k << " value " << v;
+                readLittleEndian(file, entryBase + entrySize * k + valueOffsets[v], valueWidths[v]);
+            ASSERT_EQ(stored, values[v] ^ keys[11 * k + v]) << "entry " << k << " value " << v;
             sum += stored;
         }
     }
@@ -234,28 +242,6 @@ TEST(SaveDataTest, NoFileGivesLoadNoFileAndChangesNothing) {
         expectSameContent(loaded, sampleSaveData());
         EXPECT_TRUE(standsAfterScrambleDraws(0));
     }
-}
-
-// The eleven values of an entry as their stored widths hold them.
-std::array<uint32_t, 11> storedWidthValues(const RankingEntry& e) {
-    const int64_t values[11] = {e.score,
-                                e.level,
-                                e.maxCombo,
-                                e.totalErased,
-                                e.replayNumber,
-                                e.erasedPerColour[0],
-                                e.erasedPerColour[1],
-                                e.erasedPerColour[2],
-                                e.erasedPerColour[3],
-                                e.erasedPerColour[4],
-                                e.erasedPerColour[5]};
-    std::array<uint32_t, 11> out{};
-    for (int v = 0; v < 11; ++v) {
-        const int width = valueWidths[v];
-        const uint32_t mask = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
-        out[v] = static_cast<uint32_t>(values[v]) & mask;
-    }
-    return out;
 }
 
 // A cut file gives what it holds and nothing else: an entry field with no byte in the file

@@ -32,6 +32,7 @@ void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.file; }
 
 class FramePicturesTest : public GameFixture, public ::testing::WithParamInterface<PictureCase> {
 public:
+    using GameFixture::fillTimeBar;
     using GameFixture::frames;
     using GameFixture::tap;
     // Every visible block of one colour: one group of 64 that erases at once.
@@ -40,12 +41,6 @@ public:
             for (int row = firstVisibleRow; row <= lastVisibleRow; ++row)
                 screen->cellAt(column, row)->colour = 2;
         screen->detectErasures();
-    }
-    // Four frames short of a full time bar.
-    void fillTimeBar() {
-        screen->scoreInfo->level = 2;
-        screen->scoreInfo->timeLimit = 9000;
-        screen->scoreInfo->timeBar = 8996;
     }
     void startAgainUnderZoom() {
         captureScreen();

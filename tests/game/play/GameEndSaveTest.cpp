@@ -45,9 +45,7 @@ protected:
         ASSERT_TRUE(runUntil([&] { return screen->zoomCounter == 0; }, 40));
         ScoreInfo& score = *screen->scoreInfo;
         score.score = 4321;
-        score.level = 2;  // the bar runs from level 2 on
-        score.timeLimit = 9000;
-        score.timeBar = 8996;
+        fillTimeBar();
         ASSERT_TRUE(runUntil([&] { return screen->state == StateGameOver; }, 10));
         ASSERT_TRUE(runUntil([&] { return score.gameOverFrames > gameOverConfirmFrames; }, 100));
         testing::internal::CaptureStderr();

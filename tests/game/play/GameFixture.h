@@ -75,6 +75,13 @@ protected:
         screen->replayIndex = replayIndex;
         screen->enter();
     }
+    // Four frames short of a full time bar (the bar runs from level 2 on).
+    void fillTimeBar() {
+        ScoreInfo& score = *screen->scoreInfo;
+        score.level = 2;
+        score.timeLimit = 9000;
+        score.timeBar = 8996;
+    }
     // A live game, or the playback of a replay without inputs (entry 0's, number 5).
     bool startLiveOrEmptyReplay(bool playback) {
         if (playback) {

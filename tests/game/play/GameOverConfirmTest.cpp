@@ -17,10 +17,8 @@ TEST_P(GameOverConfirm, AHeldSConfirmsInTheFirstFramePastNinety) {
     ASSERT_TRUE(startLiveOrEmptyReplay(playback));
     ASSERT_TRUE(runUntilPlaying());
     ASSERT_TRUE(runUntil([&] { return screen->zoomCounter == 0; }, 40));
+    fillTimeBar();
     ScoreInfo& score = *screen->scoreInfo;
-    score.level = 2;  // the bar runs from level 2 on
-    score.timeLimit = 9000;
-    score.timeBar = 8996;
     ASSERT_TRUE(runUntil([&] { return screen->state == StateGameOver; }, 10));
     press(KeyS);
     int32_t shownBefore = -1;

@@ -64,9 +64,7 @@ TEST_F(PresentationFlowTest, PauseDimsTheFieldShowsItsSelectorAndResumesWhereItW
 }
 
 TEST_F(PresentationFlowTest, GameOverResultPanelAndRetry) {
-    score->level = 2;
-    score->timeLimit = 9000;
-    score->timeBar = 8996;
+    fillTimeBar();
     ASSERT_TRUE(runUntil([&] { return screen->state == StateGameOver; }, 10));
     ASSERT_TRUE(runUntil([&] { return score->gameOverFrames > gameOverConfirmFrames; }, 100));
     EXPECT_EQ(screen->pauseInfo.brightness, 115);
