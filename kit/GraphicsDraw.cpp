@@ -427,11 +427,10 @@ int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
     if (!drawingPossible()) return 0;
     // Corners far past any target are brought nearer, which moves no pixel that lands, so that
     // the sides' lengths fit an int.
-    const auto near = [](int v) { return std::clamp(v, -farCoordinate, farCoordinate); };
-    x1 = near(x1);
-    y1 = near(y1);
-    x2 = near(x2);
-    y2 = near(y2);
+    x1 = nearCoordinate(x1);
+    y1 = nearCoordinate(y1);
+    x2 = nearCoordinate(x2);
+    y2 = nearCoordinate(y2);
     int left = std::min(x1, x2), right = std::max(x1, x2);
     int top = std::min(y1, y2), bottom = std::max(y1, y2);
     int width = right - left, height = bottom - top;

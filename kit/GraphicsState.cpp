@@ -221,11 +221,10 @@ int setClipRect(int x1, int y1, int x2, int y2) {
     DrawingState& state = graphics().state;
     // Ends far past any target are brought nearer, which lets no other pixel through, so that
     // the sides' lengths fit an int.
-    const auto near = [](int v) { return std::clamp(v, -farCoordinate, farCoordinate); };
-    x1 = near(x1);
-    y1 = near(y1);
-    x2 = near(x2);
-    y2 = near(y2);
+    x1 = nearCoordinate(x1);
+    y1 = nearCoordinate(y1);
+    x2 = nearCoordinate(x2);
+    y2 = nearCoordinate(y2);
     state.clip = SDL_Rect{x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
     SDL_RenderSetClipRect(graphics().renderer, &state.clip);
     return 0;

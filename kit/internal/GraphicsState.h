@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,6 +98,8 @@ bool kitDrawsHere();
 // A coordinate beyond every target by far: corners past it may be brought to it without moving a
 // pixel that lands, and the distance between two such corners still fits an int.
 constexpr int farCoordinate = 1 << 29;
+// The coordinate brought within farCoordinate of the origin.
+inline int nearCoordinate(int v) { return std::clamp(v, -farCoordinate, farCoordinate); }
 
 // The entry of a handle, or null for -1 and unknown handles.
 const ImageEntry* findImage(ImageHandle handle);
