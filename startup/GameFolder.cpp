@@ -34,7 +34,7 @@ std::string withSlash(const std::string& folder) {
 }  // namespace
 
 AssetPresence gameAssetsIn(const std::string& folder) {
-    const std::string assets = withSlash(folder) + "data/data0/";
+    const std::string assets = withSlash(folder) + layout::dataFolder;
     size_t found = 0;
     for (const char* file : layout::assetFiles) {
         if (assetOpens(assets + file)) ++found;
