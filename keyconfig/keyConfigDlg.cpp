@@ -153,11 +153,7 @@ bool keyConfigDlg::saveEntries() {
     // Read again: the game may have changed the ranking while the dialog was open.
     SaveData saveData;
     if (saveData.load() != LoadOk) {
-        std::fprintf(stderr,
-                     "TessavinKeyconfig: reading the save file %s failed; the buttons are not "
-                     "saved.\n",
-                     saveFilePath);
-        window->showErrorMessage(saveLoadErrorText, keyConfigErrorCaption);
+        tellNotSaved("reading", saveLoadErrorText);
         return false;
     }
     // An entry without a button keeps the mask the file has, so nothing the
@@ -165,12 +161,15 @@ bool keyConfigDlg::saveEntries() {
     for (int k = 0; k < keyEntryCount; ++k)
         if (entryButton[k] >= 0) saveData.*keyEntryTable[k].mask = buttonMaskTable[entryButton[k]];
     if (saveData.save()) return true;
-    std::fprintf(stderr,
-                 "TessavinKeyconfig: writing the save file %s failed; the buttons are not "
-                 "saved.\n",
-                 saveFilePath);
-    window->showErrorMessage(saveWriteErrorText, keyConfigErrorCaption);
+    tellNotSaved("writing", saveWriteErrorText);
     return false;
+}
+
+void keyConfigDlg::tellNotSaved(const char* step, const char* boxText) {
+    std::fprintf(stderr,
+                 "TessavinKeyconfig: %s the save file %s failed; the buttons are not saved.\n",
+                 step, saveFilePath);
+    window->showErrorMessage(boxText, keyConfigErrorCaption);
 }
 
 void keyConfigDlg::clearEntries() {

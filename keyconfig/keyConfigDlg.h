@@ -61,6 +61,9 @@ public:
 
 private:
     int startUp(DialogWindow& dialogWindow);
+    // Says on standard error and in the box that OK saved nothing: `step` ("reading" or
+    // "writing") the save file failed.
+    void tellNotSaved(const char* step, const char* boxText);
     void showEntry(int k);
 };
 
