@@ -17,6 +17,7 @@
 #include "kit/SystemCalls.h"
 #include "kit/internal/WindowClassLock.h"
 #include "kit/testing/KitTesting.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -105,38 +106,12 @@ TEST(LifecycleTest, NoDisplayFailsToStart) {
     EXPECT_EQ(queryWindowHandle(), nullptr);
 }
 
-// Runs `scenario` in a child process and answers what it reported, "" when all held: the
-// graphics libraries that SDL's fallback driver loads keep allocations until the process ends.
-template <typename Scenario>
-std::string runInChild(Scenario&& scenario) {
-    int report[2];
-    if (::pipe(report) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child < 0) return "no child process";
-    if (child == 0) {
-        ::close(report[0]);
-        const std::string failures = scenario();
-        (void)!::write(report[1], failures.data(), failures.size());
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    std::string failures;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        failures.append(buffer, static_cast<size_t>(n));
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) && failures.empty()) failures = "the child process failed";
-    return failures;
-}
-
 // With no display SDL falls back to a driver that shows nothing: a window there would run for
 // ever unseen, so the kit takes such a driver only when SDL_VIDEODRIVER asks for it.
 TEST(LifecycleTest, ADriverThatShowsNothingIsTakenOnlyWhenAskedFor) {
     ScopedEnv display("DISPLAY", nullptr);
     ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-    const std::string failures = runInChild([] {
+    const std::string failures = runInChildProcess([] {
         std::string failures;
         ChangeWindowMode(1);
         setWindowTitle(uniqueTitle().c_str());

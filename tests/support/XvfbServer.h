@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/ChildProcess.h"
+
 // An X server of its own on a free display, for as long as the test runs. Xvfb is found on
 // the PATH, so a test of the waiting can put a slow stand-in first.
 class XvfbServer {
@@ -91,25 +93,8 @@ private:
 // of the test program.
 template <typename Scenario>
 std::string runOnDisplay(const XvfbServer& server, Scenario&& scenario) {
-    int report[2];
-    if (::pipe(report) != 0) return "no pipe";
-    pid_t child = ::fork();
-    if (child < 0) return "no child process";
-    if (child == 0) {
-        ::close(report[0]);
+    return runInChildProcess([&] {
         ::setenv("DISPLAY", server.display().c_str(), 1);
-        std::string result = scenario();
-        if (!result.empty()) (void)!::write(report[1], result.data(), result.size());
-        ::_exit(result.empty() ? 0 : 1);
-    }
-    ::close(report[1]);
-    std::string failure;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) failure.append(buffer, n);
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && failure.empty())
-        failure = "the scenario's process failed";
-    return failure;
+        return scenario();
+    });
 }
