@@ -86,11 +86,28 @@ std::string describe(const ProgramRun& run) {
     return "status " + std::to_string(run.exitCode) + ", " + run.errors;
 }
 
-// A folder where the game plays: the generated assets and an empty replay folder.
-fs::path makeGameFolder(const fs::path& folder) {
+// A folder where the game plays: the generated assets (the build's, unless others are given)
+// and an empty replay folder.
+fs::path makeGameFolder(const fs::path& folder,
+                        const fs::path& assets = runFolder() / "data" / "data0") {
     fs::create_directories(folder / "data" / "replay");
-    fs::create_directory_symlink(runFolder() / "data" / "data0", folder / "data" / "data0");
+    fs::create_directory_symlink(assets, folder / "data" / "data0");
     return fs::absolute(folder);
+}
+
+// The game, the harness and the assets copied into the current folder, where the ordinary user
+// reaches them too: the build may lie in a folder that only its owner may enter (a checkout in a
+// folder made by mktemp -d).
+fs::path installForEveryUser() {
+    const fs::path install = fs::absolute("every-user");
+    if (!fs::exists(install)) {
+        fs::create_directories(install / "data");
+        for (const char* program : {"Tilefall2", "GameHarness"})
+            fs::copy_file(runFolder() / program, install / program);
+        fs::copy(runFolder() / "data" / "data0", install / "data" / "data0",
+                 fs::copy_options::recursive);
+    }
+    return install;
 }
 
 // A copy of the game started as its program starts it, in a child process of its own, that
@@ -232,10 +249,11 @@ TEST_F(GameStartRefusalTest, HeadlessCopiesAreRefusedInOneFolderAndRunInTwo) {
 // Another user's copy on the same folder is refused, whichever of the two started first (under
 // root the ordinary user is "nobody"; for another test user, another process of it).
 TEST_F(GameStartRefusalTest, ACopyOfAnotherUserIsRefusedEitherWay) {
-    const std::string game = "'" + (runFolder() / "Tilefall2").string() + "'";
+    const fs::path install = installForEveryUser();
+    const std::string game = "'" + (install / "Tilefall2").string() + "'";
     {
         SCOPED_TRACE("this user first");
-        const fs::path shared = makeGameFolder("first-this-user");
+        const fs::path shared = makeGameFolder("first-this-user", install / "data" / "data0");
         RunningCopy first([&] { fs::current_path(shared); });
         ASSERT_TRUE(first.started());
         const ProgramRun second =
@@ -245,7 +263,7 @@ TEST_F(GameStartRefusalTest, ACopyOfAnotherUserIsRefusedEitherWay) {
     }
     {
         SCOPED_TRACE("the ordinary user first");
-        const fs::path shared = makeGameFolder("first-ordinary-user");
+        const fs::path shared = makeGameFolder("first-ordinary-user", install / "data" / "data0");
         handToOrdinaryUser((shared / "data").string());
         handToOrdinaryUser((shared / "data" / "replay").string());
         RunningCopy first([&] {
@@ -266,12 +284,13 @@ TEST_F(GameStartRefusalTest, ACopyOfAnotherUserIsRefusedEitherWay) {
 // it, so the game plays on and says so; a lock file that cannot be opened could hide a running
 // copy, so the game ends and says why.
 TEST_F(GameStartRefusalTest, WithoutALockTheGameRunsOnlyWhereItCanWriteNothing) {
-    const fs::path readOnly = makeGameFolder("read-only");
+    const fs::path install = installForEveryUser();
+    const fs::path readOnly = makeGameFolder("read-only", install / "data" / "data0");
     handToOrdinaryUser((readOnly / "data").string());
     ::chmod((readOnly / "data").c_str(), 0555);
     const ProgramRun plays =
         runCommandAsOrdinaryUser("cd '" + readOnly.string() + "' && '" +
-                                 (runFolder() / "GameHarness").string() + "' --frames 5");
+                                 (install / "GameHarness").string() + "' --frames 5");
     ::chmod((readOnly / "data").c_str(), 0755);
     EXPECT_EQ(plays.exitCode, 0) << describe(plays);
     EXPECT_TRUE(contains(plays.errors,
@@ -280,13 +299,12 @@ TEST_F(GameStartRefusalTest, WithoutALockTheGameRunsOnlyWhereItCanWriteNothing) 
                          "plays on unlocked and can save no ranking there.\n"))
         << describe(plays);
 
-    const fs::path closed = makeGameFolder("closed-lock");
+    const fs::path closed = makeGameFolder("closed-lock", install / "data" / "data0");
     handToOrdinaryUser((closed / "data").string());
     std::ofstream(closed / "data" / ".tilefall.lock").put('\0');
     ::chmod((closed / "data" / ".tilefall.lock").c_str(), 0);
-    const ProgramRun refused =
-        runCommandAsOrdinaryUser("cd '" + closed.string() + "' && timeout 60 '" +
-                                 (runFolder() / "Tilefall2").string() + "'");
+    const ProgramRun refused = runCommandAsOrdinaryUser(
+        "cd '" + closed.string() + "' && timeout 60 '" + (install / "Tilefall2").string() + "'");
     EXPECT_EQ(refused.exitCode, 255) << describe(refused);
     EXPECT_TRUE(contains(refused.errors,
                          "Tilefall2: the lock file ./data/.tilefall.lock cannot be taken "
