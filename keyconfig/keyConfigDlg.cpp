@@ -5,6 +5,7 @@
 #include "kit/Input.h"
 #include "kit/Kit.h"
 #include "kit/KitLog.h"
+#include "records/SaveFileLock.h"
 
 const std::array<KeyEntryInfo, keyEntryCount> keyEntryTable = {{
     {IDC_KEY_S, "Sキー", &SaveData::buttonMaskS},
@@ -150,7 +151,13 @@ void keyConfigDlg::loadEntries() {
 }
 
 bool keyConfigDlg::saveEntries() {
-    // Read again: the game may have changed the ranking while the dialog was open.
+    // A game writing its ranking finishes first; then the file is read again, so that the
+    // ranking it wrote meanwhile stays.
+    const SaveFileLock lock;
+    if (!lock.taken()) {
+        tellNotSaved("writing", saveWriteErrorText);
+        return false;
+    }
     SaveData saveData;
     if (saveData.load() != LoadOk) {
         tellNotSaved("reading", saveLoadErrorText);

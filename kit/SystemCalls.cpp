@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "kit/TemporaryFiles.h"
 #include "kit/internal/FileWriteCalls.h"
 
 bool deleteFile(const char* path) { return path != nullptr && ::unlink(path) == 0; }
@@ -100,7 +102,7 @@ void ignoreFileSizeSignal() {
 // the folder of a file that got its name is flushed too.
 template <typename Fill, typename Name>
 bool writeBeside(const std::string& target, mode_t mode, Fill&& fill, Name&& name) {
-    std::string temporary = target + temporaryFileMarker + "XXXXXX";
+    std::string temporary = temporaryNameTemplate(target);
     const int fd = calls().makeTemporary(temporary.data());
     if (fd < 0) return false;
     // Flushed before it gets its name: a crash after the rename must find the new content.
@@ -115,11 +117,11 @@ bool writeBeside(const std::string& target, mode_t mode, Fill&& fill, Name&& nam
     return ok;
 }
 
-// Whether a new file may take the place of `target`, a name that is no link: a missing one, or a
-// regular file that could be written in place. A folder in its place, or a file the user made
-// read-only (even where root could write it anyway), stays as it is. `mode` gets the permissions
-// the new file takes: the old file's, or those of a new file.
-bool replaceableFile(const std::string& target, mode_t& mode) {
+// Whether a new file may take the place of `target`, the end of a chain of links (a name that is
+// no link): a missing one, or a regular file that could be written in place. A folder in its place,
+// or a file the user made read-only (even where root could write it anyway), stays as it is. `mode`
+// gets the permissions the new file takes: the old file's, or those of a new file.
+bool canReplaceLinkEnd(const std::string& target, mode_t& mode) {
     struct stat old;
     if (::stat(target.c_str(), &old) != 0) {
         if (errno != ENOENT) return false;
@@ -154,6 +156,7 @@ const FileWriteCalls& systemFileWriteCalls() {
         [](const char* from, const char* to) { return ::rename(from, to); },
         [](const char* from, const char* to) { return ::link(from, to); },
         [](const char* path) { return ::unlink(path); },
+        [](int fd, int operation) { return ::flock(fd, operation); },
     };
     return table;
 }
@@ -195,10 +198,10 @@ std::string linkChainEnd(const char* path) {
     return {};
 }
 
-bool fileReplaceable(const char* path) {
+bool canWriteAtomically(const char* path) {
     const std::string target = linkChainEnd(path);
     mode_t mode = 0;
-    return !target.empty() && replaceableFile(target, mode);
+    return !target.empty() && canReplaceLinkEnd(target, mode);
 }
 
 bool writeFileAtomically(const char* path, const void* data, size_t size) {
@@ -206,7 +209,7 @@ bool writeFileAtomically(const char* path, const void* data, size_t size) {
     // Through a link, the file at its end is replaced and the link stays.
     const std::string target = linkChainEnd(path);
     mode_t mode = 0;
-    if (target.empty() || !replaceableFile(target, mode)) return false;
+    if (target.empty() || !canReplaceLinkEnd(target, mode)) return false;
     return writeBeside(
         target, mode, [&](int fd) { return writeAll(fd, data, size); },
         [&](const std::string& temporary) {

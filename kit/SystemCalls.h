@@ -40,13 +40,13 @@ std::string linkChainEnd(const char* path);
 // Whether writeFileAtomically could put a new file in place of `path` (at the end of its links):
 // true for a missing file, or a regular file that could be written in place. A folder in its
 // place, or a file the user made read-only (even where root could write it anyway), is not.
-bool fileReplaceable(const char* path);
+bool canWriteAtomically(const char* path);
 // Writes `size` bytes as the whole new content of `path`: the bytes go to a
 // temporary file in the same folder, are flushed to disk and renamed over the
 // old file, so that a failure at any moment leaves either the old file or the
 // new one. Through a symbolic link the file at the end of its links is replaced, from a
 // temporary file beside it, and the link stays. The new file keeps the old one's permissions.
-// False, and nothing written, when fileReplaceable says no; false, and the old file untouched,
+// False, and nothing written, when canWriteAtomically says no; false, and the old file untouched,
 // when any step fails (also a write cut by the file-size limit, whose signal is ignored from the
 // first call on).
 bool writeFileAtomically(const char* path, const void* data, size_t size);
@@ -54,6 +54,3 @@ bool writeFileAtomically(const char* path, const void* data, size_t size);
 // beside `to` that is flushed to disk first. Never replaces anything: false, and nothing
 // changed, when `to` is taken, `from` cannot be read, or any step fails.
 bool copyToNewFile(const char* from, const char* to);
-// Marks the name of every temporary file that the two writes above make ("<name>" followed by
-// the marker and six more characters), so that only those are ever cleared away.
-inline constexpr const char* temporaryFileMarker = ".tilefall-tmp-";

@@ -1,15 +1,16 @@
 #include "kit/internal/WindowClassLock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
 
+#include "kit/FileLock.h"
+
 namespace {
 
-int lockFile = -1;
+FileLock& windowClassLock() {
+    static FileLock lock;
+    return lock;
+}
 
 }  // namespace
 
@@ -23,22 +24,17 @@ std::string windowClassLockPath(const std::string& className) {
 }
 
 bool acquireWindowClassLock(const std::string& className) {
-    releaseWindowClassLock();
-    std::string path = windowClassLockPath(className);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    // A folder where no lock file can be made cannot tell: let the program run.
-    if (fd < 0) return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
+    switch (windowClassLock().acquireMaking(windowClassLockPath(className).c_str(), 0600)) {
+        case FileLockResult::HeldByAnother:
+        case FileLockResult::CannotLock:
+            return false;
+        case FileLockResult::Held:
+        case FileLockResult::Missing:
+        case FileLockResult::CannotOpen:
+            break;
     }
-    lockFile = fd;
+    // A folder where no lock file can be made or opened cannot tell: let the program run.
     return true;
 }
 
-void releaseWindowClassLock() {
-    if (lockFile < 0) return;
-    ::flock(lockFile, LOCK_UN);
-    ::close(lockFile);
-    lockFile = -1;
-}
+void releaseWindowClassLock() { windowClassLock().release(); }

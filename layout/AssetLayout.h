@@ -20,7 +20,7 @@ enum class SheetId { Blocks, Frame, Status, TitleBack, Title };
 
 struct SheetInfo {
     SheetId id;
-    const char* file;  // relative to the data folder
+    const char* file;  // relative to the asset folder
     int width;
     int height;
 };
@@ -300,7 +300,7 @@ constexpr Rgb rgbOf(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uin
 enum class SoundKind { Music, Effect };
 struct SoundInfo {
     const char* name;
-    const char* file;  // relative to the data folder
+    const char* file;  // relative to the asset folder
     SoundKind kind;
     const char* role;
 };
@@ -324,10 +324,8 @@ inline constexpr std::array<SoundInfo, 15> soundInfos = {{
 
 constexpr int audioRate = 44100;
 
-// The data folder, below the folder the game plays in.
-inline constexpr const char* dataFolder = "data/data0/";
-
-// Every file the game loads, relative to the data folder: the sheets, then the sounds.
+// Every file the game loads, relative to the asset folder (GameFiles.h): the sheets, then the
+// sounds.
 inline constexpr auto assetFiles = [] {
     std::array<const char*, sheetInfos.size() + soundInfos.size()> files{};
     size_t at = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/GameFiles.h"
 #include "records/LoadResult.h"
 
 enum ReplayInput : uint8_t {
@@ -25,7 +26,8 @@ struct ReplayInfo {
     uint8_t input;  // a ReplayInput
 };
 
-constexpr const char* replayFolderPath = "./data/replay";
+inline constexpr auto replayFolderPathText = layout::joinText(layout::dataFolder, "/replay");
+inline constexpr const char* replayFolderPath = replayFolderPathText.data();
 // "./data/replay/%05d.dat"; any number stays a plain file name in that folder.
 std::string replayFilePath(int32_t number);
 

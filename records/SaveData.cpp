@@ -8,12 +8,16 @@
 
 #include "kit/PlainFile.h"
 #include "kit/SystemCalls.h"
+#include "kit/TemporaryFiles.h"
 #include "random/Random.h"
 #include "records/ReplayDataStream.h"
+#include "records/SaveFileLock.h"
 
 namespace {
 
 constexpr char saveFileMagic[3] = {'T', 'S', 'S'};
+// A damaged file's bytes are kept as "<save file>.damaged-N", N from 1.
+constexpr const char* damagedCopyInfix = ".damaged-";
 constexpr int checkValueOffset = 37;
 constexpr int firstEntryOffset = 39;
 constexpr int entryStoredSize = 27;
@@ -136,7 +140,8 @@ bool SaveData::saveWithHeaderOf(const SaveData& header) {
     if (fileUnreadable_) return false;
     // A damaged file is kept only when it is about to be written over: one that cannot be
     // replaced stays as it is, with no copy beside it.
-    if (damagedFileUnkept_ && (!fileReplaceable(saveFilePath) || !keepDamagedFile())) return false;
+    if (damagedFileUnkept_ && (!canWriteAtomically(saveFilePath) || !keepDamagedFile()))
+        return false;
 
     uint8_t image[saveFileSize] = {};
     std::memcpy(image, saveFileMagic, sizeof saveFileMagic);
@@ -201,11 +206,13 @@ LoadResult SaveData::load() {
 
     uint32_t sum = 0;
     offset = firstEntryOffset;
+    std::vector<int32_t> listedReplays;
     for (RankingEntry& entry : entries) {
-        // What a cut file does not hold stays as in an empty entry, never made up from the
-        // keystream: only a field with bytes in the file is unscrambled, and its missing
-        // upper bytes are the empty entry's.
+        const bool whole = offset + entryStoredSize <= fileSize;
+        // Only a field with bytes in the file is unscrambled and counts in the sum; the
+        // keystream still moves on by one draw a field.
         RankingEntry read;
+        bool replayNumberWhole = false;
         forEachEntryValue(read, [&](auto& field, int width) {
             const uint32_t r = static_cast<uint32_t>(drawRandomInRange(255));
             int taken = 0;
@@ -216,16 +223,19 @@ LoadResult SaveData::load() {
                 unscramble(field, r);
                 sum += stored;
             }
+            if (static_cast<const void*>(&field) == &read.replayNumber)
+                replayNumberWhole = taken == width;
             offset += width;
         });
-        entry = read;
+        if (replayNumberWhole && read.replayNumber >= 0) listedReplays.push_back(read.replayNumber);
+        // An entry that the file holds only in part is no game: its values would be made up.
+        entry = whole ? read : RankingEntry();
     }
     // A cut file is damaged even when what is there happens to pass the check.
     if (fileSize < saveFileSize || (sum & 0xFFFFu) != checkValue) {
         // Its numbers may be wrong, and a copy of it keeps listing them: none of those replays
-        // is ever deleted by this object.
-        for (const RankingEntry& entry : entries)
-            if (entry.replayNumber >= 0) keptReplays_.insert(entry.replayNumber);
+        // is ever deleted by this object, nor is a new game given one of those numbers.
+        keptReplays_.insert(listedReplays.begin(), listedReplays.end());
         return LoadBadData;
     }
     damagedFileUnkept_ = false;
@@ -240,7 +250,7 @@ bool SaveData::keepDamagedFile() {
     }
     constexpr int maxKeptCopies = 100000;
     for (int n = 1; n <= maxKeptCopies; ++n) {
-        std::string name = std::string(saveFilePath) + ".damaged-" + std::to_string(n);
+        std::string name = std::string(saveFilePath) + damagedCopyInfix + std::to_string(n);
         if (nameTaken(name.c_str())) {
             // Kept already (a run whose write then failed): a second copy would keep nothing more.
             if (sameBytes(saveFilePath, name.c_str())) {
@@ -269,63 +279,95 @@ bool SaveData::resetRanking() {
 int32_t SaveData::insertResult(int32_t score, int16_t maxCombo, int32_t totalErased, uint8_t level,
                                const std::array<int32_t, rankingColourCount>& erasedPerColour,
                                const ReplayDataStream* replay) {
-    int32_t result = -1;
-    int32_t writtenReplay = -1;
     lastUnwrittenReplay_ = -1;
+    lastReplayNumbersExhausted_ = false;
     int place = 0;
     // An equal score goes above the older entry.
     while (place < rankingEntryCount && entries[place].score > score) ++place;
-    if (place < rankingEntryCount) {
-        const int32_t dropped = entries[rankingEntryCount - 1].replayNumber;
-        for (int i = rankingEntryCount - 1; i > place; --i) entries[i] = entries[i - 1];
-
-        RankingEntry& entry = entries[place];
+    const bool ranked = place < rankingEntryCount;
+    int32_t writtenReplay = -1;
+    if (ranked) {
+        RankingEntry& entry = placeEntry(place);
         entry.score = score;
         entry.maxCombo = maxCombo;
         entry.totalErased = totalErased;
         entry.level = level;
-        // The new entry still carries its old replay number here (or the
-        // dropped one's), which the new number must differ from as well; so
-        // must the replays that a failed save left listed in the file, and those
-        // that a damaged file listed. Nor may it name anything on disk, the
-        // dropped entry's file included, which stays until the new ranking is in place.
-        auto inUse = [&](int32_t number) {
-            return listsReplay(number) ||
-                   std::find(droppedReplays_.begin(), droppedReplays_.end(), number) !=
-                       droppedReplays_.end() ||
-                   keptReplays_.count(number) != 0 || nameTaken(replayFilePath(number).c_str());
-        };
-        int32_t number = 0;
-        do {
-            number = drawRandomInRange(0x7FFF);
-        } while (inUse(number));
-        entry.replayNumber = number;
         entry.erasedPerColour = erasedPerColour;
-        result = number;
-        if (dropped >= 0) droppedReplays_.push_back(dropped);
-
-        // The replay goes to disk before the file that lists it. While the
-        // save file cannot be read, nothing would list it: none is written.
-        if (replay != nullptr && (fileUnreadable_ || !replay->save(number))) {
-            if (!fileUnreadable_) lastUnwrittenReplay_ = number;
-            entry.replayNumber = -1;
-            result = -1;
-        }
-        if (replay != nullptr && result != -1) writtenReplay = number;
+        writtenReplay = giveReplay(entry, replay);
     }
-    // Masks that the key tool wrote while the game ran stay: the file's own header is
-    // written back where it can be read.
-    SaveData onDisk;
-    if (saveWithHeaderOf(readFileHeader(onDisk) ? onDisk : *this)) {
+    if (saveRankingOverFileOnDisk()) {
         deleteUnlistedDroppedReplays();
     } else if (writtenReplay != -1) {
         // No file on disk lists the replay just written, and none will: it goes, and the game
         // stands in this run's ranking without one. Its number named nothing on disk before.
         deleteFile(replayFilePath(writtenReplay).c_str());
         entries[place].replayNumber = -1;
-        result = -1;
     }
-    return result;
+    return ranked ? entries[place].replayNumber : -1;
+}
+
+RankingEntry& SaveData::placeEntry(int place) {
+    const int32_t dropped = entries[rankingEntryCount - 1].replayNumber;
+    for (int i = rankingEntryCount - 1; i > place; --i) entries[i] = entries[i - 1];
+    // The new entry still carries its old replay number here (or the dropped one's), which the
+    // new number must differ from as well.
+    entries[place].replayNumber = drawReplayNumber();
+    if (dropped >= 0) droppedReplays_.push_back(dropped);
+    return entries[place];
+}
+
+bool SaveData::replayNumberInUse(int32_t number) const {
+    // Besides the ranking's own: the replays that a failed save left listed in the file, those
+    // that a damaged file listed, and any name on disk, the dropped entry's file included, which
+    // stays until the new ranking is in place.
+    return listsReplay(number) ||
+           std::find(droppedReplays_.begin(), droppedReplays_.end(), number) !=
+               droppedReplays_.end() ||
+           keptReplays_.count(number) != 0 || nameTaken(replayFilePath(number).c_str());
+}
+
+int32_t SaveData::drawReplayNumber() {
+    constexpr int32_t numberCount = 0x8000;
+    for (int64_t misses = 1;; ++misses) {
+        const int32_t number = drawRandomInRange(numberCount - 1);
+        if (!replayNumberInUse(number)) return number;
+        // Now and then, make sure that a free number is left to be drawn.
+        if (misses % numberCount == 0) {
+            bool anyFree = false;
+            for (int32_t other = 0; other < numberCount && !anyFree; ++other)
+                anyFree = !replayNumberInUse(other);
+            if (!anyFree) break;
+        }
+    }
+    lastReplayNumbersExhausted_ = true;
+    return -1;
+}
+
+int32_t SaveData::giveReplay(RankingEntry& entry, const ReplayDataStream* replay) {
+    const int32_t number = entry.replayNumber;
+    if (replay == nullptr || number == -1) return -1;
+    // The replay goes to disk before the file that lists it. While the save file cannot be
+    // read, nothing would list it: none is written.
+    if (fileUnreadable_ || !replay->save(number)) {
+        if (!fileUnreadable_) lastUnwrittenReplay_ = number;
+        entry.replayNumber = -1;
+        return -1;
+    }
+    return number;
+}
+
+bool SaveData::saveRankingOverFileOnDisk() {
+    // The key tool may be writing the file: it finishes first, and its masks are read below.
+    const SaveFileLock lock;
+    if (!lock.taken()) {
+        lastSaveWritten_ = false;
+        lastKeptCopy_.clear();
+        return false;
+    }
+    // Masks that the key tool wrote while the game ran stay: the file's own header is written
+    // back where it can be read.
+    SaveData onDisk;
+    return saveWithHeaderOf(readFileHeader(onDisk) ? onDisk : *this);
 }
 
 bool SaveData::listsReplay(int32_t number) const {
@@ -344,41 +386,33 @@ void SaveData::deleteUnlistedDroppedReplays() {
 
 namespace {
 
-// Deletes the plain files that match `pattern`, a folder and a name pattern.
-void deleteMatchingFiles(const std::string& pattern) {
-    const std::string folder = pattern.substr(0, pattern.find_last_of('/'));
-    FileFindInfo info;
-    FindHandle search = findFirstPlainFile(pattern.c_str(), &info);
-    if (search == -1) return;
-    do {
-        if (!info.isDirectory) deleteFile((folder + "/" + info.name).c_str());
-    } while (findNextPlainFile(search, &info) == 0);
-    findClosePlainFile(search);
+// The file name alone, after the last '/'.
+std::string nameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+bool allDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The path as a pattern that matches that name alone: its last name's wildcards escaped.
-std::string literalPattern(const std::string& path) {
-    const size_t nameStart = path.find_last_of('/') + 1;
-    std::string pattern = path.substr(0, nameStart);
-    for (char c : path.substr(nameStart)) {
-        if (c == '*' || c == '?' || c == '[' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    return pattern;
-}
+std::string folderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
 }  // namespace
 
 void removeLeftoverTemporaryFiles() {
-    // Only names that carry the marker of the game's own writes: a player's
-    // "saves.tss.backup" stays.
-    const std::string temporary = std::string(temporaryFileMarker) + "??????";
-    deleteMatchingFiles(saveFilePath + temporary);
-    deleteMatchingFiles(saveFilePath + std::string(".damaged-[0-9]*") + temporary);
-    deleteMatchingFiles(std::string(replayFolderPath) + "/[0-9][0-9][0-9][0-9][0-9].dat" +
-                        temporary);
+    // The key tool's new file lies beside the save file while it writes: it finishes first.
+    const SaveFileLock lock;
+    if (!lock.taken()) return;
+    // Only the game's own names: the save file, its kept copies and the replays; a player's
+    // "saves.tss.backup" or "saves.tss.damaged-1.bak" stays, and so do its temporary names.
+    const std::string saveName = nameOf(saveFilePath);
+    const std::string keptCopyName = saveName + damagedCopyInfix;
+    removeLeftoverFiles(folderOf(saveFilePath), [&](const std::string& owner) {
+        return owner == saveName ||
+               (owner.starts_with(keptCopyName) && allDigits(owner.substr(keptCopyName.size())));
+    });
+    removeLeftoverFiles(replayFolderPath, [](const std::string& owner) {
+        return owner.size() == 9 && owner.ends_with(".dat") && allDigits(owner.substr(0, 5));
+    });
     // A save file reached through a link is written beside the link's end.
-    const std::string linkEnd = linkChainEnd(saveFilePath);
-    if (!linkEnd.empty() && linkEnd != saveFilePath)
-        deleteMatchingFiles(literalPattern(linkEnd) + temporary);
+    removeLeftoverFilesOf(saveFilePath);
 }

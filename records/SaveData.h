@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "layout/GameFiles.h"
 #include "records/LoadResult.h"
 #include "records/RankingEntry.h"
 
 constexpr int rankingEntryCount = 20;
-constexpr const char* saveFilePath = "./data/saves.tss";
+inline constexpr auto saveFilePathText = layout::joinText(layout::dataFolder, "/saves.tss");
+inline constexpr const char* saveFilePath = saveFilePathText.data();
 constexpr int saveFileSize = 579;
 // Restarts the keystream that scrambles the ranking at every read and write.
 constexpr int32_t saveScrambleSeed = 0x54535331;
@@ -35,8 +37,9 @@ public:
     bool save();
     // Reads the whole file into the object. A file that is there but cannot
     // be read (no access, a folder in its place) answers LoadNoFile as a
-    // missing one does; fileUnreadable() tells the two apart. The entries of a
-    // cut file hold what it holds, and an empty entry's values for the rest.
+    // missing one does; fileUnreadable() tells the two apart. Of a cut file,
+    // the entries it holds whole are read; the rest, an entry cut inside
+    // included, are empty entries.
     LoadResult load();
     // Resets all 20 entries (the header word and masks stay), then saves.
     bool resetRanking();
@@ -48,8 +51,11 @@ public:
     // on disk still has its replay file. A replay that cannot be written
     // leaves the new entry without one (-1, also the result), and so does a
     // save file that cannot be written: the replay just written then goes
-    // again. The new number names nothing on disk. No replay that a damaged
-    // file listed is ever deleted. The header word and the masks written are
+    // again. The new number names nothing on disk; when every number does,
+    // the game ranks without a replay (lastReplayNumbersExhausted). No replay
+    // that a damaged file listed is ever deleted or given to a new game. The
+    // file is rewritten under the SaveFileLock, so the key tool's write and
+    // this one wait for each other; the header word and the masks written are
     // those of the file on disk where its header can be read (the key tool
     // may have changed them meanwhile); those in the object stay as they are.
     int32_t insertResult(int32_t score, int16_t maxCombo, int32_t totalErased, uint8_t level,
@@ -67,6 +73,8 @@ public:
     const std::string& lastKeptCopy() const { return lastKeptCopy_; }
     // The replay number whose file the last insertResult could not write, or -1.
     int32_t lastUnwrittenReplay() const { return lastUnwrittenReplay_; }
+    // The last insertResult ranked a game but found every replay number taken.
+    bool lastReplayNumbersExhausted() const { return lastReplayNumbersExhausted_; }
 
     std::array<RankingEntry, rankingEntryCount> entries = {};
     int16_t headerWord = 0;
@@ -80,6 +88,16 @@ public:
     int32_t buttonMaskB = 0x8000;
 
 private:
+    // The steps of insertResult. Shifts the entries below `place` down a line, drops the last,
+    // and gives the new entry a fresh replay number (-1 when none is free).
+    RankingEntry& placeEntry(int place);
+    int32_t drawReplayNumber();
+    bool replayNumberInUse(int32_t number) const;
+    // Writes the new entry's replay; the number written, or -1 (and the entry then has none).
+    int32_t giveReplay(RankingEntry& entry, const ReplayDataStream* replay);
+    // Saves under the lock, with the header of the file on disk.
+    bool saveRankingOverFileOnDisk();
+
     bool saveWithHeaderOf(const SaveData& header);
     // Whether an entry of the ranking names this replay number.
     bool listsReplay(int32_t number) const;
@@ -93,6 +111,7 @@ private:
     bool lastSaveWritten_ = false;
     std::string lastKeptCopy_;
     int32_t lastUnwrittenReplay_ = -1;
+    bool lastReplayNumbersExhausted_ = false;
     // Replay numbers of entries that have left the table while the file on
     // disk may still list them; their files go once a save is in place.
     std::vector<int32_t> droppedReplays_;
@@ -102,5 +121,7 @@ private:
 };
 
 // Removes the temporary files that a write cut short (a kill, a power cut)
-// left beside the save file and the replay files.
+// left beside the save file (or the end of its links), its kept copies and
+// the replay files, under the SaveFileLock: a key tool's write in progress
+// finishes first.
 void removeLeftoverTemporaryFiles();

@@ -5,6 +5,7 @@
 #include "archive/ArchiveFileSystem.h"
 #include "kit/PlainFile.h"
 #include "layout/AssetLayout.h"
+#include "layout/GameFiles.h"
 
 void applyGameArchiveSettings() {
     ArchiveFileSystem::setExtension(GameArchiveExtension);
@@ -34,7 +35,7 @@ std::string withSlash(const std::string& folder) {
 }  // namespace
 
 AssetPresence gameAssetsIn(const std::string& folder) {
-    const std::string assets = withSlash(folder) + layout::dataFolder;
+    const std::string assets = withSlash(folder) + layout::assetFolder.data();
     size_t found = 0;
     for (const char* file : layout::assetFiles) {
         if (assetOpens(assets + file)) ++found;

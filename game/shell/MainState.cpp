@@ -7,6 +7,7 @@
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
 #include "layout/AssetLayout.h"
+#include "layout/GameFiles.h"
 #include "layout/SheetPictures.h"
 #include "random/Random.h"
 #include "records/ReplayDataStream.h"
@@ -15,13 +16,13 @@ MainState* mainState = nullptr;
 
 namespace {
 
-// A file of the data folder, from the folder the game plays in.
-std::string dataPath(const char* file) {
-    return std::string("./").append(layout::dataFolder).append(file);
+// A file of the asset folder, from the folder the game plays in.
+std::string assetPath(const char* file) {
+    return std::string("./").append(layout::assetFolder.data()).append(file);
 }
 
 ImageHandle loadSheet(layout::SheetId id) {
-    return loadImageFile(dataPath(layout::sheetInfo(id).file).c_str(), 0);
+    return loadImageFile(assetPath(layout::sheetInfo(id).file).c_str(), 0);
 }
 
 // Cuts a picture out of its sheet at its rectangle in the shared table of pictures.
@@ -49,7 +50,7 @@ MainState::MainState() {
     // The load order makes the SoundIndex values.
     static_assert(layout::soundInfos.size() == SeGameOver + 1, "a SoundIndex for every sound");
     for (const layout::SoundInfo& sound : layout::soundInfos)
-        soundController->addSound(dataPath(sound.file).c_str());
+        soundController->addSound(assetPath(sound.file).c_str());
 
     captureImage = createBlankImage(640, 480, 0);
 
@@ -109,12 +110,19 @@ void reportGameEndSave(const SaveData& saveData) {
                      "replay.\n",
                      replayFilePath(unwrittenReplay).c_str());
     }
+    if (saveData.lastReplayNumbersExhausted()) {
+        std::fprintf(stderr,
+                     "Tilefall2: every replay number in %s is taken; the game is ranked without a "
+                     "replay.\n",
+                     replayFolderPath);
+    }
     if (!saveData.lastSaveWritten()) {
         std::fprintf(stderr,
                      "Tilefall2: writing the save file %s failed; the ranking is not saved.\n",
                      saveFilePath);
     }
-    if (unwrittenReplay != -1 || !saveData.lastSaveWritten())
+    if (unwrittenReplay != -1 || saveData.lastReplayNumbersExhausted() ||
+        !saveData.lastSaveWritten())
         showErrorMessageBox(saveFileWriteErrorText, saveFileErrorCaption);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The system calls through which the kit writes a file safely (a temporary file, flushed, renamed
-// over the old one, the folder flushed). One table, so that a test can stand in for them and
-// watch their order. Internal to the kit.
+// over the old one, the folder flushed) and takes its file locks. One table, so that a test can
+// stand in for them and watch their order. Internal to the kit.
 
 #include <sys/types.h>
 
@@ -15,6 +15,7 @@ struct FileWriteCalls {
     int (*rename)(const char* from, const char* to);
     int (*link)(const char* from, const char* to);
     int (*unlink)(const char* path);
+    int (*lock)(int fd, int operation);  // flock
 };
 
 // The table in use; a test may replace entries and must put them back.

@@ -1,6 +1,6 @@
 // The game refused at start: another copy runs on its folder (whatever the window mode, display,
-// environment or user), no screen can be opened, or no lock can be taken. It ends with -1 and
-// says why, also without the word "debug".
+// environment, user or permissions), no screen can be opened, or no lock can be taken. It ends with
+// -1 and says why, also without the word "debug".
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -280,36 +280,81 @@ TEST_F(GameStartRefusalTest, ACopyOfAnotherUserIsRefusedEitherWay) {
     }
 }
 
-// Where no lock can be taken: a data folder that cannot be written can have nothing replaced in
-// it, so the game plays on and says so; a lock file that cannot be opened could hide a running
-// copy, so the game ends and says why.
-TEST_F(GameStartRefusalTest, WithoutALockTheGameRunsOnlyWhereItCanWriteNothing) {
+// The lock is the data folder's own: it needs no file and no write permission, so a player's
+// umask, a data folder that cannot be written (the save file linked to one that can), or a lock
+// file of an earlier version that nobody may open, changes nothing: the first copy runs, a second
+// one of another user is refused, and runs once the first has ended.
+TEST_F(GameStartRefusalTest, TheLockNeedsNoFileAndNoWritePermission) {
     const fs::path install = installForEveryUser();
-    const fs::path readOnly = makeGameFolder("read-only", install / "data" / "data0");
-    handToOrdinaryUser((readOnly / "data").string());
-    ::chmod((readOnly / "data").c_str(), 0555);
-    const ProgramRun plays =
-        runCommandAsOrdinaryUser("cd '" + readOnly.string() + "' && '" +
-                                 (install / "GameHarness").string() + "' --frames 5");
-    ::chmod((readOnly / "data").c_str(), 0755);
-    EXPECT_EQ(plays.exitCode, 0) << describe(plays);
-    EXPECT_TRUE(contains(plays.errors,
-                         "Tilefall2: the lock file ./data/.tilefall.lock cannot be made "
-                         "(Permission denied): the data folder cannot be written, so this copy "
-                         "plays on unlocked and can save no ranking there.\n"))
-        << describe(plays);
+    struct Case {
+        const char* what;
+        void (*prepare)(const fs::path& game);  // as this user, before the first copy starts
+        mode_t firstUmask;
+        bool firstIsOrdinaryUser;  // else the second one is
+    } cases[] = {
+        {"a first copy under the umask 077", [](const fs::path&) {}, 077, false},
+        {"a data folder that cannot be written, the save file linked to one that can",
+         [](const fs::path& game) {
+             fs::create_directory(game / "saves");
+             handToOrdinaryUser((game / "saves").string());
+             fs::create_symlink("../saves/saves.tss", game / "data" / "saves.tss");
+             ::chmod((game / "data").c_str(), 0555);
+         },
+         022, true},
+        {"a lock file of an earlier version that nobody may open",
+         [](const fs::path& game) {
+             std::ofstream(game / "data" / ".tilefall.lock").put('\0');
+             ::chmod((game / "data" / ".tilefall.lock").c_str(), 0);
+         },
+         022, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path game =
+            makeGameFolder("no-write-" + std::to_string(index++), install / "data" / "data0");
+        handToOrdinaryUser((game / "data").string());
+        handToOrdinaryUser((game / "data" / "replay").string());
+        c.prepare(game);
+        // The other copy: the game, or the harness that ends by itself.
+        auto runOther = [&](const char* program, const char* words) {
+            const std::string command = "cd '" + game.string() + "' && timeout 60 '" +
+                                        (install / program).string() + "' " + words;
+            return c.firstIsOrdinaryUser ? runCommand(command) : runCommandAsOrdinaryUser(command);
+        };
+        {
+            RunningCopy first([&] {
+                fs::current_path(game);
+                ::umask(c.firstUmask);
+                if (c.firstIsOrdinaryUser && ::geteuid() == 0 &&
+                    (::setgroups(0, nullptr) != 0 || ::setgid(ordinaryGroupId) != 0 ||
+                     ::setuid(ordinaryUserId) != 0))
+                    ::_exit(255);
+            });
+            ASSERT_TRUE(first.started());
+            const ProgramRun second = runOther("Tilefall2", "");
+            EXPECT_EQ(second.exitCode, 255) << describe(second);
+            EXPECT_TRUE(contains(second.errors, anotherCopyLine)) << describe(second);
+        }
+        const ProgramRun after = runOther("GameHarness", "--frames 5");
+        EXPECT_EQ(after.exitCode, 0) << describe(after);
+        ::chmod((game / "data").c_str(), 0755);
+    }
+}
 
-    const fs::path closed = makeGameFolder("closed-lock", install / "data" / "data0");
-    handToOrdinaryUser((closed / "data").string());
-    std::ofstream(closed / "data" / ".tilefall.lock").put('\0');
-    ::chmod((closed / "data" / ".tilefall.lock").c_str(), 0);
+// A data folder that nobody but its owner may read cannot be locked by another user: that copy
+// cannot tell whether one runs, so it ends and says why.
+TEST_F(GameStartRefusalTest, ADataFolderThatCannotBeLockedEndsTheGameAndSaysWhy) {
+    const fs::path install = installForEveryUser();
+    const fs::path closed = makeGameFolder("closed", install / "data" / "data0");
+    ::chmod((closed / "data").c_str(), 0711);
     const ProgramRun refused = runCommandAsOrdinaryUser(
         "cd '" + closed.string() + "' && timeout 60 '" + (install / "Tilefall2").string() + "'");
+    ::chmod((closed / "data").c_str(), 0755);
     EXPECT_EQ(refused.exitCode, 255) << describe(refused);
     EXPECT_TRUE(contains(refused.errors,
-                         "Tilefall2: the lock file ./data/.tilefall.lock cannot be taken "
-                         "(Permission denied), so another copy of the game might be running; "
-                         "this one ends.\n"))
+                         "Tilefall2: the data folder ./data cannot be locked (Permission "
+                         "denied), so another copy of the game might be running; this one ends.\n"))
         << describe(refused);
 }
 

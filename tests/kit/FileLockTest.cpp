@@ -1,81 +1,180 @@
-// The kit's exclusive file lock, against other holders, other users and folders it cannot write.
+// The kit's exclusive lock: one holder at a time, on files and folders, for every user who can read
+// them; and the lock on a file that writers replace by renaming a new one over it, which waits for
+// its holder and then counts only on the file in place.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "kit/FileLock.h"
+#include "kit/internal/FileWriteCalls.h"
+#include "support/FileBytes.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* lockName = "data/lock";
 
-TEST(FileLockTest, OneHolderAtATimeAndTheFileIsMadeForEveryone) {
+// Stands in for flock: counts the tries that found the lock held by another, so that a test knows
+// a waiter waits, and runs `beforeNextLock` once, just before the next try.
+class WatchedLockCalls {
+public:
+    WatchedLockCalls() {
+        refusals = 0;
+        fileWriteCalls().lock = [](int fd, int operation) {
+            if (beforeNextLock) std::exchange(beforeNextLock, nullptr)();
+            const int answer = ::flock(fd, operation);
+            if (answer != 0 && errno == EWOULDBLOCK) ++refusals;
+            return answer;
+        };
+    }
+    ~WatchedLockCalls() {
+        fileWriteCalls() = systemFileWriteCalls();
+        beforeNextLock = nullptr;
+    }
+    WatchedLockCalls(const WatchedLockCalls&) = delete;
+    WatchedLockCalls& operator=(const WatchedLockCalls&) = delete;
+
+    static inline std::atomic<int> refusals{0};
+    static inline std::function<void()> beforeNextLock;
+};
+
+TEST(FileLockTest, OneHolderAtATimeOfAFileOrAFolder) {
     TempFolder folder{TempFolder::DataFolder};
     const mode_t oldMask = ::umask(022);
-    FileLock first, second;
-    EXPECT_EQ(first.acquire(lockName), FileLockResult::Held);
-    EXPECT_TRUE(first.held());
-    EXPECT_EQ(second.acquire(lockName), FileLockResult::HeldByAnother);
-    EXPECT_FALSE(second.held());
-    // Another process is refused as another open in this one is.
-    EXPECT_EQ(runAsOrdinaryUser([] {
-                  FileLock other;
-                  return static_cast<int>(other.acquire(lockName));
-              }),
-              static_cast<int>(FileLockResult::HeldByAnother));
-    first.release();
-    EXPECT_EQ(second.acquire(lockName), FileLockResult::Held);
+    writeBytes(lockName, {});
+    for (const char* path : {lockName, "data"}) {
+        SCOPED_TRACE(path);
+        FileLock first, second;
+        EXPECT_EQ(first.acquire(path), FileLockResult::Held);
+        EXPECT_TRUE(first.held());
+        EXPECT_EQ(second.acquire(path), FileLockResult::HeldByAnother);
+        EXPECT_FALSE(second.held());
+        // Another process, of another user, is refused as another open in this one is.
+        EXPECT_EQ(runAsOrdinaryUser([path] {
+                      FileLock other;
+                      return static_cast<int>(other.acquire(path));
+                  }),
+                  static_cast<int>(FileLockResult::HeldByAnother));
+        first.release();
+        EXPECT_EQ(second.acquire(path), FileLockResult::Held);
+    }
+    // A missing file is made where asked, with the mode asked less the umask.
+    FileLock made;
+    EXPECT_EQ(made.acquireMaking("data/made", 0644), FileLockResult::Held);
     struct stat info {};
-    ASSERT_EQ(::stat(lockName, &info), 0);
+    ASSERT_EQ(::stat("data/made", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
     ::umask(oldMask);
 }
 
-// Another user's lock file that this one may only read locks all the same; a file that cannot be
-// opened at all, or a missing one in a folder that cannot be written, cannot be locked, and the
-// answer tells the two apart.
+// A lock needs no write permission: what another user may only read, it locks. What it cannot
+// open, or what is not there, it cannot, and the answer tells which.
 TEST(FileLockTest, WhatAnotherUserCanLock) {
     struct Case {
         const char* name;
+        const char* path;
         std::function<void()> prepare;
         FileLockResult result;
+        const char* reason;
     } cases[] = {
-        {"a file it may only read",
+        {"a file it may only read", lockName,
          [] {
-             std::ofstream(lockName).put('\0');
+             writeBytes(lockName, {});
              ::chmod(lockName, 0444);
          },
-         FileLockResult::Held},
-        {"a file it may not open",
+         FileLockResult::Held, ""},
+        {"a file made under the umask 077 of its owner, in a folder it may only read", "data",
          [] {
-             std::ofstream(lockName).put('\0');
+             writeBytes(lockName, {});
+             ::chmod(lockName, 0600);
+             ::chmod("data", 0555);
+         },
+         FileLockResult::Held, ""},
+        {"a file it may not open", lockName,
+         [] {
+             writeBytes(lockName, {});
              ::chmod(lockName, 0);
          },
-         FileLockResult::Failed},
-        {"a missing file in a folder it may not write", [] { ::chmod("data", 0555); },
-         FileLockResult::CannotMake},
+         FileLockResult::CannotOpen, "Permission denied"},
+        {"a missing file", lockName, [] {}, FileLockResult::Missing, "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder{TempFolder::DataFolder};
         c.prepare();
-        EXPECT_EQ(runAsOrdinaryUser([] {
+        EXPECT_EQ(runAsOrdinaryUser([&c] {
                       FileLock lock;
-                      const FileLockResult result = lock.acquire(lockName);
+                      const FileLockResult result = lock.acquire(c.path);
                       // The reason is the system's word for what failed.
-                      const bool reason = result == FileLockResult::Held ||
-                                          lock.failureReason() == "Permission denied";
-                      return reason ? static_cast<int>(result) : 100;
+                      return lock.failureReason() == c.reason ? static_cast<int>(result) : 100;
                   }),
                   static_cast<int>(c.result));
         ::chmod("data", 0755);
     }
+}
+
+// A writer that finds the file locked waits for its holder, and then locks the new file that
+// the holder renamed over the old one; a holder that stays past the wait is reported.
+TEST(FileLockTest, AReplacedFilesLockWaitsForItsHolder) {
+    TempFolder folder{TempFolder::DataFolder};
+    const WatchedLockCalls watched;
+    writeBytes(lockName, {'o', 'l', 'd'});
+    FileLock holder;
+    ASSERT_EQ(holder.acquireReplacedFile(lockName, 0), FileLockResult::Held);
+
+    FileLock waiter;
+    std::atomic<bool> done{false};
+    FileLockResult waited = FileLockResult::Missing;
+    std::thread writer([&] {
+        waited = waiter.acquireReplacedFile(lockName, 600000);
+        done = true;
+    });
+    while (WatchedLockCalls::refusals == 0 && !done) std::this_thread::yield();
+    EXPECT_FALSE(done) << "the second writer did not wait";
+    writeBytes("data/new", {'n', 'e', 'w'});
+    fs::rename("data/new", lockName);
+    holder.release();
+    writer.join();
+    EXPECT_EQ(waited, FileLockResult::Held);
+    FileLock third;
+    EXPECT_EQ(third.acquire(lockName), FileLockResult::HeldByAnother);
+
+    FileLock late;
+    EXPECT_EQ(late.acquireReplacedFile(lockName, 20), FileLockResult::HeldByAnother);
+    EXPECT_FALSE(late.held());
+    waiter.release();
+    EXPECT_EQ(late.acquireReplacedFile("data/missing", 20), FileLockResult::Missing);
+}
+
+// The holder renames its new file over the old one and lets go between the waiter's open of the
+// old file and its lock of it: the lock it then gets on the old file counts for nothing, and it
+// locks the file in place instead, which a third writer finds held.
+TEST(FileLockTest, AReplacedFilesLockCountsOnlyOnTheFileInPlace) {
+    TempFolder folder{TempFolder::DataFolder};
+    const WatchedLockCalls watched;
+    writeBytes(lockName, {'o', 'l', 'd'});
+    FileLock holder;
+    ASSERT_EQ(holder.acquire(lockName), FileLockResult::Held);
+    WatchedLockCalls::beforeNextLock = [&] {
+        writeBytes("data/new", {'n', 'e', 'w'});
+        fs::rename("data/new", lockName);
+        holder.release();
+    };
+    FileLock waiter;
+    ASSERT_EQ(waiter.acquireReplacedFile(lockName, 600000), FileLockResult::Held);
+    FileLock third;
+    EXPECT_EQ(third.acquire(lockName), FileLockResult::HeldByAnother);
 }
 
 }  // namespace

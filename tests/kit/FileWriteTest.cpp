@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/SystemCalls.h"
+#include "kit/TemporaryFiles.h"
 #include "kit/internal/FileWriteCalls.h"
 #include "support/TempFolder.h"
 
@@ -126,7 +127,7 @@ TEST(FileWriteTest, AWriteThroughALinkReplacesItsEndAndTheLinkStays) {
         std::vector<std::string> names = folder.listing();
         EXPECT_EQ(std::count_if(names.begin(), names.end(),
                                 [](const std::string& name) {
-                                    return name.find(temporaryFileMarker) != std::string::npos;
+                                    return !temporaryFileOwner(fs::path(name).filename()).empty();
                                 }),
                   0);
     }
@@ -138,7 +139,7 @@ TEST(FileWriteTest, ALinkThatLeadsNowhereWritableIsNotWritten) {
     fs::create_symlink("loop-b", "data/loop-a");
     fs::create_symlink("loop-a", "data/loop-b");
     EXPECT_EQ(linkChainEnd("data/loop-a"), "");
-    EXPECT_FALSE(fileReplaceable("data/loop-a"));
+    EXPECT_FALSE(canWriteAtomically("data/loop-a"));
     EXPECT_FALSE(writeFileAtomically("data/loop-a", "new", 3));
     EXPECT_TRUE(fs::is_symlink("data/loop-a"));
     // The listing below would follow the loop.
@@ -148,7 +149,7 @@ TEST(FileWriteTest, ALinkThatLeadsNowhereWritableIsNotWritten) {
     writeBytes("data/real", {'o', 'l', 'd'});
     fs::permissions("data/real", fs::perms::owner_read);
     fs::create_symlink("real", "data/saves.tss");
-    EXPECT_FALSE(fileReplaceable("data/saves.tss"));
+    EXPECT_FALSE(canWriteAtomically("data/saves.tss"));
     EXPECT_FALSE(writeFileAtomically("data/saves.tss", "new", 3));
     EXPECT_EQ(readBytes("data/real"), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_TRUE(fs::is_symlink("data/saves.tss"));

@@ -500,4 +500,67 @@ TEST(RankingInsertTest, AReplayKeptByAFailedSaveIsNeitherTakenNorLeftBehind) {
     EXPECT_EQ(replayFilesOnDisk(), listedReplays(data));
 }
 
+// The seed after which drawRandomInRange(0x7FFF) first gives `number`.
+int32_t seedDrawingFirst(int32_t number) {
+    int32_t seed = 0;
+    while (replayNumberDraws(seed, 1)[0] != number) ++seed;
+    return seed;
+}
+
+// A damaged file's numbers may name replays that a kept copy still lists: a number that only the
+// damaged file listed, with no file on disk, is never given to a new game, 0 included.
+TEST(RankingInsertTest, ANumberThatADamagedFileListedIsNeverDrawn) {
+    for (int32_t listed : {0, 777}) {
+        SCOPED_TRACE(listed);
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        SaveData ranking = rankedTable();
+        ranking.entries[19].replayNumber = listed;
+        ASSERT_TRUE(ranking.save());
+        std::vector<uint8_t> bytes = readBytes(saveFilePath);
+        bytes[37] ^= 1;  // the check value
+        writeBytes(saveFilePath, bytes);
+
+        SaveData game;
+        ASSERT_EQ(game.load(), LoadBadData);
+        // The first game drops the entry that lists it, and the ranking is written over the
+        // damaged file (a copy of it kept): only that copy lists the number now.
+        ASSERT_GE(game.insertResult(1850, 1, 2, 3, colours), 0);
+        ASSERT_TRUE(game.lastSaveWritten());
+        ASSERT_FALSE(game.lastKeptCopy().empty());
+        ASSERT_FALSE(fs::exists(replayFilePath(listed)));
+
+        seedRandom(seedDrawingFirst(listed));
+        EXPECT_NE(game.insertResult(1850, 1, 2, 3, colours), listed);
+    }
+}
+
+// With every number taken on disk, the draw ends: the game ranks without a replay, says so, and
+// writes over nothing.
+TEST(RankingInsertTest, EveryNumberTakenRanksTheGameWithoutAReplay) {
+    TempFolder folder(TempFolder::DataAndReplayFolders);
+    SaveData data = rankedTable();
+    for (int32_t number = 0; number <= 0x7FFF; ++number) {
+        if (number < 100 || number >= 120) writeBytes(replayFilePath(number), {});
+    }
+    const std::vector<uint8_t> before = readBytes(replayFilePath(5000));
+    ReplayDataStream replay;
+    recordTenInputs(replay);
+    seedRandom(2024);
+    EXPECT_EQ(data.insertResult(1850, 1, 2, 3, colours, &replay), -1);
+    EXPECT_TRUE(data.lastReplayNumbersExhausted());
+    EXPECT_EQ(data.lastUnwrittenReplay(), -1);
+    EXPECT_TRUE(data.lastSaveWritten());
+    EXPECT_EQ(data.entries[1].score, 1850);
+    EXPECT_EQ(data.entries[1].replayNumber, -1);
+    EXPECT_EQ(readBytes(replayFilePath(5000)), before);
+    // The dropped entry's replay goes once the ranking no longer lists it; the rest stay.
+    EXPECT_EQ(replayFilesOnDisk().size(), 0x8000u - 1);
+
+    // A number freed again is drawn again.
+    fs::remove(replayFilePath(5000));
+    EXPECT_EQ(data.insertResult(1850, 1, 2, 3, colours, &replay), 5000);
+    EXPECT_FALSE(data.lastReplayNumbersExhausted());
+    EXPECT_TRUE(holdsTheTenInputs(5000));
+}
+
 }  // namespace

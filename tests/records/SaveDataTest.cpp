@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -244,9 +245,9 @@ TEST(SaveDataTest, NoFileGivesLoadNoFileAndChangesNothing) {
     }
 }
 
-// A cut file gives what it holds and nothing else: an entry field with no byte in the file
-// keeps an empty entry's value, a field cut by the end takes the bytes that are there over it,
-// and what the object held before the load is gone from the ranking.
+// A cut file gives the games it holds whole and nothing else: an entry cut anywhere inside (its
+// score, its replay number) is an empty entry, as is every entry after it, and what the object
+// held before the load is gone from the ranking.
 TEST(SaveDataTest, ACutFileGivesWhatItHoldsAndEmptyEntriesForTheRest) {
     TempFolder folder(TempFolder::DataAndReplayFolders);
     const SaveData inFile = sampleSaveData();
@@ -254,8 +255,10 @@ TEST(SaveDataTest, ACutFileGivesWhatItHoldsAndEmptyEntriesForTheRest) {
     ASSERT_TRUE(writer.save());
     const std::vector<uint8_t> full = readBytes(saveFilePath);
 
-    const int midEntry = entryBase + entrySize * 2 + 6;  // inside entry 2's max combo
-    for (int length : {3, 39, 300, midEntry, entryBase + entrySize * 2 + 13, 578}) {
+    const int midScore = entryBase + 2;                    // inside entry 0's score
+    const int midCombo = entryBase + entrySize * 2 + 6;    // inside entry 2's max combo
+    const int midReplay = entryBase + entrySize * 2 + 13;  // inside entry 2's replay number
+    for (int length : {3, 39, midScore, 300, midCombo, midReplay, 578}) {
         SCOPED_TRACE(length);
         writeBytes(saveFilePath, std::vector<uint8_t>(full.begin(), full.begin() + length));
         SaveData loaded = sampleSaveData();
@@ -263,21 +266,9 @@ TEST(SaveDataTest, ACutFileGivesWhatItHoldsAndEmptyEntriesForTheRest) {
         EXPECT_EQ(loaded.load(), LoadBadData);
         EXPECT_TRUE(standsAfterScrambleDraws(220));
         for (int k = 0; k < rankingEntryCount; ++k) {
-            const int start = entryBase + entrySize * k;
-            if (start >= length) {
-                EXPECT_EQ(loaded.entries[k], RankingEntry()) << "entry " << k;
-                continue;
-            }
-            const std::array<uint32_t, 11> fileValues = storedWidthValues(inFile.entries[k]);
-            const std::array<uint32_t, 11> emptyValues = storedWidthValues(RankingEntry());
-            std::array<uint32_t, 11> expected{};
-            for (int v = 0; v < 11; ++v) {
-                const int there = std::clamp(length - (start + valueOffsets[v]), 0, valueWidths[v]);
-                const uint32_t fromFile = there == 4 ? 0xFFFFFFFFu : (1u << (8 * there)) - 1;
-                expected[v] = (fileValues[v] & fromFile) | (emptyValues[v] & ~fromFile);
-                expected[v] &= valueWidths[v] == 4 ? 0xFFFFFFFFu : (1u << (8 * valueWidths[v])) - 1;
-            }
-            EXPECT_EQ(storedWidthValues(loaded.entries[k]), expected) << "entry " << k;
+            const bool whole = entryBase + entrySize * (k + 1) <= length;
+            EXPECT_EQ(loaded.entries[k], whole ? inFile.entries[k] : RankingEntry())
+                << "entry " << k;
         }
     }
     {  // One byte of the header word: its low byte from the file, its high byte kept.
@@ -438,14 +429,34 @@ TEST(SaveDataTest, FileThatCannotBeWrittenStaysAsItWas) {
     }
 }
 
-TEST(SaveDataTest, ANewSaveKeepsThePermissionsOfTheOldFile) {
-    namespace fs = std::filesystem;
-    TempFolder folder(TempFolder::DataFolder);
-    writeBytes(saveFilePath, {1, 2, 3});
-    const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write;
-    fs::permissions(saveFilePath, chosen);
-    EXPECT_TRUE(SaveData().save());
-    EXPECT_EQ(fs::status(saveFilePath).permissions(), chosen);
+// A replaced file keeps its permissions; a new one gets those of any new file under the umask,
+// not the temporary file's own 0600.
+TEST(SaveDataTest, ANewSaveKeepsThePermissionsOfTheOldFileOrFollowsTheUmask) {
+    struct Case {
+        const char* what;
+        mode_t oldMode;  // 0: no file before
+        mode_t umask;
+        mode_t expected;
+    } cases[] = {
+        {"a replaced file of 0600", 0600, 022, 0600},
+        {"a replaced file of 0640", 0640, 077, 0640},
+        {"a new file under the umask 022", 0, 022, 0644},
+        {"a new file under the umask 077", 0, 077, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder(TempFolder::DataFolder);
+        if (c.oldMode != 0) {
+            writeBytes(saveFilePath, {1, 2, 3});
+            ::chmod(saveFilePath, c.oldMode);
+        }
+        const mode_t oldMask = ::umask(c.umask);
+        EXPECT_TRUE(SaveData().save());
+        ::umask(oldMask);
+        struct stat info {};
+        ASSERT_EQ(::stat(saveFilePath, &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+    }
 }
 
 // A file that did not load cleanly may still hold most of the player's ranking: before the first

@@ -1,5 +1,5 @@
-// The game folder's lock, in the folder a test makes its working directory: one holder at a time,
-// and a data folder that cannot be written lets the game play on unlocked.
+// The game folder's lock, on the data folder of the folder a test makes its working directory: one
+// holder at a time, whoever made what lies there and whatever the data folder lets them write.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 
 #include "kit/FileLock.h"
 #include "startup/GameFolderLock.h"
+#include "support/FileBytes.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
@@ -19,12 +20,13 @@ TEST(GameFolderLockTest, OneCopyHoldsTheFolderUntilItGivesItBack) {
     std::string report;
     ASSERT_TRUE(lockGameFolder(report));
     EXPECT_EQ(report, "");
-    EXPECT_TRUE(fs::is_regular_file(gameFolderLockPath));
-    // Another copy opens the file anew, as another process does.
+    // It makes no file: there is nothing to remove while it is held.
+    EXPECT_TRUE(fs::is_empty("data"));
+    // Another copy opens the folder anew, as another process does.
     FileLock other;
-    EXPECT_EQ(other.acquire(gameFolderLockPath), FileLockResult::HeldByAnother);
+    EXPECT_EQ(other.acquire("./data"), FileLockResult::HeldByAnother);
     unlockGameFolder();
-    ASSERT_EQ(other.acquire(gameFolderLockPath), FileLockResult::Held);
+    ASSERT_EQ(other.acquire("./data"), FileLockResult::Held);
     EXPECT_FALSE(lockGameFolder(report));
     EXPECT_EQ(report, "another copy of the game is already running; this one ends.");
     other.release();
@@ -32,25 +34,38 @@ TEST(GameFolderLockTest, OneCopyHoldsTheFolderUntilItGivesItBack) {
     unlockGameFolder();
 }
 
-TEST(GameFolderLockTest, ADataFolderThatCannotBeWrittenPlaysOnAndSaysSo) {
-    TempFolder folder{TempFolder::DataFolder};
-    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
-                                       fs::perms::group_exec | fs::perms::others_read |
-                                       fs::perms::others_exec);
-    handToOrdinaryUser("data");
-    fs::permissions("data", fs::perms::owner_read | fs::perms::owner_exec);
-    const int answer = runAsOrdinaryUser([] {
-        std::string report;
-        const bool start = lockGameFolder(report);
-        const std::string expected =
-            "the lock file ./data/.tilefall.lock cannot be made (Permission denied): the data "
-            "folder cannot be written, so this copy plays on unlocked and can save no ranking "
-            "there.";
-        return start && report == expected ? 0 : 1;
-    });
-    fs::permissions("data", fs::perms::owner_all);
-    EXPECT_EQ(answer, 0);
-    EXPECT_FALSE(fs::exists(gameFolderLockPath));
+// Another user takes the lock on a data folder that it may only read, also beside files that a
+// player with the umask 077 left there; one that it may not read at all tells nothing, and the
+// game ends and says why.
+TEST(GameFolderLockTest, EveryUserWhoCanReadTheDataFolderTakesTheLock) {
+    struct Case {
+        const char* what;
+        fs::perms dataMode;
+        bool start;
+        const char* report;
+    } cases[] = {
+        {"a data folder it may only read", fs::perms(0555), true, ""},
+        {"a data folder it may not read", fs::perms(0311), false,
+         "the data folder ./data cannot be locked (Permission denied), so another copy of the "
+         "game might be running; this one ends."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder{TempFolder::DataFolder};
+        fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+        writeBytes("data/.tilefall.lock", {});
+        fs::permissions("data/.tilefall.lock", fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions("data", c.dataMode);
+        const int answer = runAsOrdinaryUser([&c] {
+            std::string report;
+            const bool start = lockGameFolder(report);
+            return start == c.start && report == c.report ? 0 : 1;
+        });
+        fs::permissions("data", fs::perms(0755));
+        EXPECT_EQ(answer, 0);
+    }
 }
 
 }  // namespace

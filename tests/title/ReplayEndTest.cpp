@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "TitleFixture.h"
-#include "startup/GameFolderLock.h"
 #include "support/FileBytes.h"
 #include "support/GameHarnessRun.h"
 #include "title/RankingListInfo.h"
@@ -27,10 +26,8 @@ std::map<std::string, std::vector<uint8_t>> playerFiles() {
     namespace fs = std::filesystem;
     std::map<std::string, std::vector<uint8_t>> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator("data")) {
-        // The assets, and the lock that every run of the game holds, are not the player's.
-        if (entry.path() == "data/data0" ||
-            entry.path() == fs::path(gameFolderLockPath).lexically_normal())
-            continue;
+        // The assets are not the player's.
+        if (entry.path() == "data/data0") continue;
         if (entry.is_regular_file()) {
             files[entry.path().string()] = readBytes(entry.path().string());
         } else {

@@ -159,6 +159,8 @@ TEST_F(GameEndSaveTest, AReplayThatCannotBeWrittenIsTold) {
 TEST_F(GameEndSaveTest, ADamagedSaveFileIsKeptBeforeItIsWrittenOver) {
     const std::string earlier = std::string(saveFilePath) + ".damaged-1";
     const std::string kept = std::string(saveFilePath) + ".damaged-2";
+    // The last entry, which the game drops, has the replay number 0.
+    auto replayOf = [](int k) { return k == rankingEntryCount - 1 ? 0 : 100 + k; };
     for (const SaveFileDamage& c : saveFileDamages) {
         SCOPED_TRACE(c.what);
         fs::remove_all("data/replay");
@@ -166,8 +168,8 @@ TEST_F(GameEndSaveTest, ADamagedSaveFileIsKeptBeforeItIsWrittenOver) {
         SaveData ranking;
         for (int k = 0; k < rankingEntryCount; ++k) {
             ranking.entries[k].score = 100 * (20 - k);
-            ranking.entries[k].replayNumber = 100 + k;
-            writeBytes(replayFilePath(100 + k), {'T', 'R', 'D', static_cast<uint8_t>(k)});
+            ranking.entries[k].replayNumber = replayOf(k);
+            writeBytes(replayFilePath(replayOf(k)), {'T', 'R', 'D', static_cast<uint8_t>(k)});
         }
         ASSERT_TRUE(ranking.save());
         std::vector<uint8_t> damaged = readBytes(saveFilePath);
@@ -191,7 +193,7 @@ TEST_F(GameEndSaveTest, ADamagedSaveFileIsKeptBeforeItIsWrittenOver) {
         // The replays that the damaged ranking lists are all still there, as they were, the
         // dropped last entry's too: the kept copy still lists it.
         for (int k = 0; k < rankingEntryCount; ++k) {
-            EXPECT_EQ(readBytes(replayFilePath(100 + k)),
+            EXPECT_EQ(readBytes(replayFilePath(replayOf(k))),
                       (std::vector<uint8_t>{'T', 'R', 'D', static_cast<uint8_t>(k)}));
         }
         writeBytes(saveFilePath, readBytes(kept));
@@ -266,7 +268,9 @@ TEST_F(GameEndSaveTest, ASaveFileThatCannotBeWrittenPilesNothingUp) {
 // and stay empty in the file that the game's end writes; no replay that it lists goes.
 TEST_F(GameEndSaveTest, ACutSaveFilePutsNoMadeUpGamesInTheRanking) {
     constexpr int entryStart = 39, entrySize = 27;
-    for (int length : {3, 39, 300, entryStart + entrySize * 5 + 13, 578}) {
+    // Whole entries only, then cuts inside entry 0's score, entry 5's replay number and the last
+    // entry's counts.
+    for (int length : {3, 39, 300, entryStart + 2, entryStart + entrySize * 5 + 13, 578}) {
         SCOPED_TRACE(length);
         fs::remove_all(saveFilePath);
         writeRankingWithReplays();
@@ -285,11 +289,8 @@ TEST_F(GameEndSaveTest, ACutSaveFilePutsNoMadeUpGamesInTheRanking) {
         EXPECT_EQ(onDisk.entries[0].score, 4321);
         for (int k = 0; k + 1 < rankingEntryCount; ++k) {
             const int start = entryStart + entrySize * k;
-            if (start + entrySize <= length) {
-                EXPECT_EQ(onDisk.entries[k + 1], original.entries[k]) << k;
-            } else if (start >= length) {
-                EXPECT_EQ(onDisk.entries[k + 1], RankingEntry()) << k;
-            }
+            const bool whole = start + entrySize <= length;
+            EXPECT_EQ(onDisk.entries[k + 1], whole ? original.entries[k] : RankingEntry()) << k;
         }
         for (int k = 0; k < rankingEntryCount; ++k) {
             EXPECT_TRUE(fs::exists(replayFilePath(100 + k))) << k;

@@ -138,19 +138,37 @@ TEST(MainStateSaveFileTest, TheStartRemovesWritesThatAKillCut) {
     for (const char* name :
          {"data/saves.tss.tilefall-tmp-a1B2c3", "data/replay/00042.dat.tilefall-tmp-Zz9Yy8",
           "data/replay/32767.dat.tilefall-tmp-000000",
-          "data/saves.tss.damaged-1.tilefall-tmp-x1y2z3", "data/saves.tss.damaged-1",
+          "data/saves.tss.damaged-1.tilefall-tmp-x1y2z3",
+          "data/saves.tss.damaged-12.tilefall-tmp-q9W8e7", "data/saves.tss.damaged-1",
           "data/replay/00042.dat", "data/saves.tss.bak", "data/saves.tss.backup",
           "data/saves.tss.a1B2c3", "data/replay/12627.dat.backup", "data/replay/00042.dat.Zz9Yy8",
-          "data/replay/notes.dat.abcdef", "data/other"}) {
+          "data/replay/notes.dat.abcdef", "data/other",
+          // Temporary names of the player's own copies, which only look like the game's.
+          "data/saves.tss.damaged-1x.tilefall-tmp-abcdef",
+          "data/saves.tss.damaged-1.bak.tilefall-tmp-abcdef",
+          "data/saves.tss.damaged-3 copy.tilefall-tmp-abcdef",
+          "data/saves.tss.damaged-.tilefall-tmp-abcdef"}) {
         writeBytes(name, {1});
     }
     { MainState state; }
-    EXPECT_EQ(folder.listing(),
-              (std::vector<std::string>{
-                  "data", "data/other", "data/replay", "data/replay/00042.dat",
-                  "data/replay/00042.dat.Zz9Yy8", "data/replay/12627.dat.backup",
-                  "data/replay/notes.dat.abcdef", "data/saves.tss", "data/saves.tss.a1B2c3",
-                  "data/saves.tss.backup", "data/saves.tss.bak", "data/saves.tss.damaged-1"}));
+    EXPECT_EQ(folder.listing(), (std::vector<std::string>{
+                                    "data",
+                                    "data/other",
+                                    "data/replay",
+                                    "data/replay/00042.dat",
+                                    "data/replay/00042.dat.Zz9Yy8",
+                                    "data/replay/12627.dat.backup",
+                                    "data/replay/notes.dat.abcdef",
+                                    "data/saves.tss",
+                                    "data/saves.tss.a1B2c3",
+                                    "data/saves.tss.backup",
+                                    "data/saves.tss.bak",
+                                    "data/saves.tss.damaged-.tilefall-tmp-abcdef",
+                                    "data/saves.tss.damaged-1",
+                                    "data/saves.tss.damaged-1.bak.tilefall-tmp-abcdef",
+                                    "data/saves.tss.damaged-1x.tilefall-tmp-abcdef",
+                                    "data/saves.tss.damaged-3 copy.tilefall-tmp-abcdef",
+                                }));
 }
 
 // A save file reached through a link is written beside the link's end: the leftovers of a cut
