@@ -12,11 +12,13 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   libgtk-3-dev libfreetype-dev fonts-dejavu-core fonts-ipafont-gothic
 )
-# GoogleTest, Google Benchmark, Xvfb for the window tests, clang with its sanitizer runtimes,
-# clang-format, Python for the checks, and /usr/bin/time for the window benchmark.
+# GoogleTest, Google Benchmark, Xvfb for the window tests, clang with its sanitizer runtimes and
+# llvm-14 for their llvm-symbolizer-14 (clang 14's runtimes run /usr/bin/llvm-symbolizer-14 to
+# name the file and line of each frame of a report), clang-format, Python for the checks, and
+# /usr/bin/time for the window benchmark.
 dev_packages=(
   libgtest-dev libbenchmark-dev xvfb xauth
-  clang libclang-rt-14-dev clang-format python3 time
+  clang libclang-rt-14-dev llvm-14 clang-format python3 time
 )
 
 case "${1:-}" in

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,41 @@ TEST_F(GameStartupTest, BadOptionsAndScriptsAreRefused) {
         SCOPED_TRACE(arguments.back());
         HarnessRun run = runGameHarness(arguments);
         EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.summary.empty()) << run.output;
+    }
+}
+
+TEST_F(GameStartupTest, HelpNamesEveryOptionAndStartsNoGame) {
+    // Every option the harness's parser takes.
+    const char* const accepted[] = {"--script", "--play",   "--autoplay", "--idle-from-level",
+                                    "--replay", "--frames", "--date",     "--help",
+                                    "-h"};
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        HarnessRun run = runGameHarness({help});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_FALSE(fs::exists(saveFilePath));
+        for (const char* option : accepted)
+            EXPECT_TRUE(
+                std::regex_search(run.output, std::regex(std::string("(^| )") + option + "[ ,]")))
+                << option << " is not described:\n"
+                << run.output;
+    }
+
+    // And every option the help names is one the parser takes. The word after each is taken
+    // for its value or refused as an unknown option, so no game starts.
+    const std::string text = runGameHarness({"--help"}).output;
+    const std::regex optionWord("--[a-z][a-z-]*");
+    std::set<std::string> named;
+    for (auto word = std::sregex_iterator(text.begin(), text.end(), optionWord);
+         word != std::sregex_iterator(); ++word)
+        named.insert(word->str());
+    EXPECT_GE(named.size(), std::size(accepted) - 1);
+    for (const std::string& option : named) {
+        SCOPED_TRACE(option);
+        HarnessRun run = runGameHarness({option, "--no-such-option"});
+        EXPECT_EQ(run.errors.find("unknown option " + option), std::string::npos) << run.errors;
         EXPECT_TRUE(run.summary.empty()) << run.output;
     }
 }

@@ -1,27 +1,6 @@
 // Runs the real game headless for whole-game tests, in the current directory
-// (which holds data/), driven from its command line:
-//   --script FILE   lines "FRAME KEY..." hold exactly those keys from that frame
-//                   until the next line (up down left right s z v b esc; no key
-//                   releases all); lines "shot FRAME FILE.png" save that frame
-//   --play          start in a live game at once, skipping the title screen
-//   --autoplay N    an automatic player starts N games from the title menu and
-//                   plays them to their ends, then goes back to the title and
-//                   stops once its menu shows
-//   --idle-from-level L  the automatic player makes no more turns from level L
-//                   on, so that the time bar ends its games sooner
-//   --replay K      a player opens the ranking list, the detail of entry K
-//                   (0 to 19) and its replay; the run stops when that replay's
-//                   game is over (exit 1 when the entry offers no replay)
-//   --frames N      stop after N frames at most
-//   --date Y-M-D-h-m-s  the local date and time the game reads (and seeds from)
-// At the end it prints one line:
-//   frames=N screen=title|game state=S score=S level=L maxCombo=C erased=E
-// Frames are numbered from 0; a shot is written after its frame is drawn.
-// With TILEFALL_BENCH_MARKS set, for the benchmarks, it also prints to standard
-// error "bench-mark NAME FRAMES MONOTONIC_NS CPU_NS" once the first frame is
-// shown (first-frame), once the first frame of the play screen is shown
-// (first-play-frame) and after the last frame (end): the frames shown so far,
-// the monotonic clock and the process's processor time.
+// (which holds data/), driven from its command line; --help prints the options
+// (usageText below).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +25,34 @@
 
 namespace {
 
+// The one description of the options and of what the program prints.
+constexpr const char* usageText = R"(usage: GameHarness [OPTION]...
+Runs the real game headless in the current folder, which holds data/.
+  --script FILE   lines "FRAME KEY..." hold exactly those keys from that frame
+                  until the next line (up down left right s z v b esc; no key
+                  releases all); lines "shot FRAME FILE.png" save that frame
+  --play          start in a live game at once, skipping the title screen
+  --autoplay N    an automatic player starts N games from the title menu and
+                  plays them to their ends, then goes back to the title and
+                  stops once its menu shows
+  --idle-from-level L  the automatic player makes no more turns from level L
+                  on, so that the time bar ends its games sooner
+  --replay K      a player opens the ranking list, the detail of entry K
+                  (0 to 19) and its replay; the run stops when that replay's
+                  game is over (exit 1 when the entry offers no replay)
+  --frames N      stop after N frames at most
+  --date Y-M-D-h-m-s  the local date and time the game reads (and seeds from)
+  -h, --help      print this and exit
+At the end it prints one line:
+  frames=N screen=title|game state=S score=S level=L maxCombo=C erased=E
+Frames are numbered from 0; a shot is written after its frame is drawn.
+With TILEFALL_BENCH_MARKS set, for the benchmarks, it also prints to standard
+error "bench-mark NAME FRAMES MONOTONIC_NS CPU_NS" once the first frame is
+shown (first-frame), once the first frame of the play screen is shown
+(first-play-frame) and after the last frame (end): the frames shown so far,
+the monotonic clock and the process's processor time.
+)";
+
 struct KeyLine {
     int64_t frame = 0;
     std::vector<int> keys;
@@ -57,6 +64,7 @@ struct Shot {
 };
 
 struct Options {
+    bool help = false;
     std::vector<KeyLine> keyLines;  // sorted by frame
     std::vector<Shot> shots;
     bool play = false;
@@ -128,7 +136,11 @@ bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (option == "--play") {
+        if (option == "--help" || option == "-h") {
+            // The rest goes unread: help is all that is asked.
+            options.help = true;
+            return true;
+        } else if (option == "--play") {
             options.play = true;
         } else if (option == "--script") {
             const char* path = value();
@@ -159,7 +171,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
                                                &d.day, &d.hour, &d.minute, &d.second, &rest) != 6)
                 return fail("--date Y-M-D-h-m-s");
         } else {
-            return fail("unknown option " + option);
+            return fail("unknown option " + option + " (--help lists them)");
         }
     }
     if (options.replayEntry >= 0 && (options.play || options.autoplayGames > 0))
@@ -238,6 +250,10 @@ void printSummary(int64_t frames) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) return 2;
+    if (options.help) {
+        std::fputs(usageText, stdout);
+        return 0;
+    }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 

@@ -23,8 +23,11 @@ for mode in "" --dev; do
     fi
   done
 done
-if [ "$mode" = --dev ] && ! grep -q libgtest-dev <<<"$output"; then
-  echo "setup.sh --dev did not name libgtest-dev: $output"
-  exit 1
-fi
+# With --dev (the last mode above), also the tests' packages and the sanitizers' symbolizer.
+for package in libgtest-dev llvm-14; do
+  if ! grep -q "$package" <<<"$output"; then
+    echo "setup.sh --dev did not name $package: $output"
+    exit 1
+  fi
+done
 echo "setup.sh names the packages and goes on"
