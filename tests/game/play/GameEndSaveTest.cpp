@@ -154,6 +154,33 @@ TEST_F(GameEndSaveTest, AReplayThatCannotBeWrittenIsTold) {
     }
 }
 
+// With every replay number taken in the replay folder, the game's end does not draw for ever: the
+// game ranks without a replay, the player is told, and no file there is written over.
+TEST_F(GameEndSaveTest, EveryReplayNumberTakenRanksTheGameWithoutAReplay) {
+    fs::remove_all(saveFilePath);
+    restart();
+    for (int32_t number = 0; number <= 0x7FFF; ++number) writeBytes(replayFilePath(number), {7});
+    std::string messages;
+    playAndConfirmTheEnd(messages);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(countOccurrences(messages,
+                               "Tilefall2: every replay number in ./data/replay is taken; the game "
+                               "is ranked without a replay.\n"),
+              1)
+        << messages;
+    EXPECT_EQ(countOccurrences(messages, saveFileWriteErrorText), 1) << messages;
+    SaveData onDisk;
+    ASSERT_EQ(onDisk.load(), LoadOk);
+    EXPECT_EQ(onDisk.entries[0].score, 4321);
+    EXPECT_EQ(onDisk.entries[0].replayNumber, -1);
+    size_t untouched = 0;
+    for (const auto& entry : fs::directory_iterator(replayFolderPath))
+        untouched += readBytes(entry.path().string()) == std::vector<uint8_t>{7} ? 1 : 0;
+    EXPECT_EQ(untouched, 0x8000u);
+    fs::remove_all(replayFolderPath);
+    fs::create_directory(replayFolderPath);
+}
+
 // A save file that did not load cleanly is written back at the game's end, but only once its
 // bytes are kept beside it, under a name of its own that the game names on standard error.
 TEST_F(GameEndSaveTest, ADamagedSaveFileIsKeptBeforeItIsWrittenOver) {
