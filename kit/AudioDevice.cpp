@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,19 @@ void SDLCALL fillDevice(void*, Uint8* stream, int length) {
     kitMixer().mix(reinterpret_cast<int16_t*>(stream), frames);
 }
 
+// A program may end without shutdownKit: its exit then destroys the mixer, from which the
+// device's thread would go on mixing. Exit hooks and the destructors of statics run in the
+// reverse order of their making, so this hook, registered once the mixer is made, closes the
+// device (which waits for its thread) before the mixer goes.
+bool exitHookRegistered = false;
+
+void closeDeviceAtExit() {
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+}
+
 void logAudioFailure(const char* what) {
     std::string line = what;
     line += ": ";
@@ -35,6 +49,10 @@ void logAudioFailure(const char* what) {
 
 int openAudio() {
     if (device != 0) return 0;
+    if (!exitHookRegistered) {
+        kitMixer();  // made first, so that it is destroyed after the hook has run
+        exitHookRegistered = std::atexit(closeDeviceAtExit) == 0;
+    }
     if (!subsystemStarted) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             logAudioFailure("The audio system could not be started");

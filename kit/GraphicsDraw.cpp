@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -216,27 +217,52 @@ bool cutToSquare(int& x1, int& y1, int& x2, int& y2, int reach) {
     return true;
 }
 
+// A point of the plane, in floats as SDL takes it or in doubles where floats are too coarse.
+template <typename Real>
+struct PlanePoint {
+    Real x, y;
+};
+using ExactPoint = PlanePoint<double>;
+
+// The corners of a thick line, in order round it: a quad around the segment through the pixel
+// centres.
+template <typename Real>
+std::array<PlanePoint<Real>, 4> thickLineCorners(int x1, int y1, int x2, int y2, int thickness) {
+    Real ax = x1 + Real(0.5), ay = y1 + Real(0.5), bx = x2 + Real(0.5), by = y2 + Real(0.5);
+    Real dx = bx - ax, dy = by - ay;
+    Real length = std::sqrt(dx * dx + dy * dy);
+    Real half = thickness / Real(2);
+    Real nx = 0, ny = -half;
+    if (length > 0) {
+        nx = -dy / length * half;
+        ny = dx / length * half;
+    } else {
+        ax -= half;
+        bx += half;
+    }
+    return {{{ax + nx, ay + ny}, {bx + nx, by + ny}, {bx - nx, by - ny}, {ax - nx, ay - ny}}};
+}
+
 // Cuts the convex polygon to the rectangle [left, right] x [top, bottom], side by side.
-std::vector<SDL_FPoint> cutPolygon(std::vector<SDL_FPoint> polygon, float left, float top,
-                                   float right, float bottom) {
+std::vector<ExactPoint> cutPolygon(std::vector<ExactPoint> polygon, double left, double top,
+                                   double right, double bottom) {
     // Each side as the signed distance inside it.
-    const std::function<float(const SDL_FPoint&)> inside[4] = {
-        [&](const SDL_FPoint& p) { return p.x - left; },
-        [&](const SDL_FPoint& p) { return right - p.x; },
-        [&](const SDL_FPoint& p) { return p.y - top; },
-        [&](const SDL_FPoint& p) { return bottom - p.y; },
+    const std::function<double(const ExactPoint&)> inside[4] = {
+        [&](const ExactPoint& p) { return p.x - left; },
+        [&](const ExactPoint& p) { return right - p.x; },
+        [&](const ExactPoint& p) { return p.y - top; },
+        [&](const ExactPoint& p) { return bottom - p.y; },
     };
     for (const auto& distance : inside) {
-        std::vector<SDL_FPoint> kept;
+        std::vector<ExactPoint> kept;
         for (size_t i = 0; i < polygon.size(); ++i) {
-            const SDL_FPoint& a = polygon[i];
-            const SDL_FPoint& b = polygon[(i + 1) % polygon.size()];
+            const ExactPoint& a = polygon[i];
+            const ExactPoint& b = polygon[(i + 1) % polygon.size()];
             const double da = distance(a), db = distance(b);
             if (da >= 0) kept.push_back(a);
             if ((da >= 0) != (db >= 0)) {
                 const double t = da / (da - db);
-                kept.push_back(SDL_FPoint{static_cast<float>(a.x + t * (b.x - a.x)),
-                                          static_cast<float>(a.y + t * (b.y - a.y))});
+                kept.push_back(ExactPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
             }
         }
         polygon = std::move(kept);
@@ -246,10 +272,13 @@ std::vector<SDL_FPoint> cutPolygon(std::vector<SDL_FPoint> polygon, float left, 
 }
 
 // A convex polygon of one colour, as a fan of triangles.
-int fillPolygon(const std::vector<SDL_FPoint>& polygon, SDL_Color colour) {
+int fillPolygon(const std::vector<ExactPoint>& polygon, SDL_Color colour) {
     if (polygon.size() < 3) return 0;
     std::vector<SDL_Vertex> vertices;
-    for (const SDL_FPoint& point : polygon) vertices.push_back(SDL_Vertex{point, colour, {0, 0}});
+    for (const ExactPoint& point : polygon) {
+        const SDL_FPoint position{static_cast<float>(point.x), static_cast<float>(point.y)};
+        vertices.push_back(SDL_Vertex{position, colour, {0, 0}});
+    }
     std::vector<int> indices;
     for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i)
         indices.insert(indices.end(), {0, i, i + 1});
@@ -385,25 +414,9 @@ int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickn
         if (backBufferIsOwnSurface()) return drawLinePoints(x1, y1, x2, y2, c);
         return SDL_RenderDrawLine(renderer(), x1, y1, x2, y2) == 0 ? 0 : -1;
     }
-    // A thick line is a quad around the segment through the pixel centres.
-    float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
-    float dx = bx - ax, dy = by - ay;
-    float length = std::sqrt(dx * dx + dy * dy);
-    float half = thickness / 2.0f;
-    float nx = 0.0f, ny = -half;
-    if (length > 0.0f) {
-        nx = -dy / length * half;
-        ny = dx / length * half;
-    } else {
-        ax -= half;
-        bx += half;
-    }
-    SDL_Vertex vertices[4] = {
-        {{ax + nx, ay + ny}, c, {0, 0}},
-        {{bx + nx, by + ny}, c, {0, 0}},
-        {{bx - nx, by - ny}, c, {0, 0}},
-        {{ax - nx, ay - ny}, c, {0, 0}},
-    };
+    const auto corners = thickLineCorners<float>(x1, y1, x2, y2, thickness);
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, c, {0, 0}};
     // A quad that reaches far past the target is cut to a box around it first: SDL's sums
     // would overrun on its corners, and its rasteriser would walk their whole box. The cut sides
     // lie a target's size away from every pixel that can land.
@@ -415,9 +428,11 @@ int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickn
                  v.position.y <= boxBottom);
     };
     if (std::any_of(std::begin(vertices), std::end(vertices), outside)) {
-        std::vector<SDL_FPoint> quad;
-        for (const SDL_Vertex& v : vertices) quad.push_back(v.position);
-        return fillPolygon(cutPolygon(quad, boxLeft, boxTop, boxRight, boxBottom), c);
+        // Cut in doubles: a float corner a billion pixels out lies up to 64 pixels off, and the
+        // cut would carry that error onto the target.
+        const auto exact = thickLineCorners<double>(x1, y1, x2, y2, thickness);
+        return fillPolygon(
+            cutPolygon({exact.begin(), exact.end()}, boxLeft, boxTop, boxRight, boxBottom), c);
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     return SDL_RenderGeometry(renderer(), nullptr, vertices, 4, indices, 6) == 0 ? 0 : -1;

@@ -285,14 +285,24 @@ TEST_P(GraphicsExtremesTest, LinesOfAnyThicknessCoverWhatLiesOnTheScreen) {
         int x1, y1, x2, y2, thickness;
         std::function<Cover(int x, int y)> cover;
     };
-    const auto band = [](int low, int high, int at) {
+    const auto band = [](double low, double high, double at) {
         return at >= low + 1 && at <= high - 1 ? Covered
                : at < low - 1 || at > high + 1 ? Uncovered
                                                : EitherWay;
     };
+    // A line thicker than the screen covers what lies between its ends, measured along it.
+    const auto betweenEnds = [&](int x1, int y1, int x2, int y2) {
+        const double dx = x2 - x1, dy = y2 - y1, length = std::hypot(dx, dy);
+        return
+            [=](int x, int y) { return band(0, length, ((x - x1) * dx + (y - y1) * dy) / length); };
+    };
     const Case cases[] = {
         {"a million thick, across", 100, 240, 500, 240, 1000000,
          [&](int x, int) { return band(100, 500, x); }},
+        {"as thick as can be, slanting", 200, 100, 440, 380, INT_MAX,
+         betweenEnds(200, 100, 440, 380)},
+        {"as thick as can be, short and slanting", 300, 200, 350, 230, INT_MAX,
+         betweenEnds(300, 200, 350, 230)},
         {"the whole range, as thick as can be", INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX,
          [](int, int) { return Covered; }},
         {"100000 thick, far ends", -30000, -20000, 30000, 20000, 100000,

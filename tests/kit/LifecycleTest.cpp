@@ -2,13 +2,18 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "kit/Graphics.h"
 #include "kit/Input.h"
@@ -18,6 +23,8 @@
 #include "kit/internal/WindowClassLock.h"
 #include "kit/testing/KitTesting.h"
 #include "support/ChildProcess.h"
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -133,6 +140,72 @@ TEST(LifecycleTest, ADriverThatShowsNothingIsTakenOnlyWhenAskedFor) {
         return failures;
     });
     EXPECT_EQ(failures, "");
+}
+
+// How a child process ended: "" when it exited with 0. One that has not ended by the deadline is
+// stuck (no exit takes minutes, however loaded the machine): it is killed and said to be.
+std::string awaitChild(pid_t child, std::chrono::steady_clock::time_point deadline) {
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return "stuck, killed";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0 ? "" : "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    return "ended otherwise";
+}
+
+// A program may return from main without shutdownKit. Its exit destroys the kit's statics while
+// the audio device's thread goes on mixing, and each run meets that thread at another moment: the
+// program runs many times, a few at once, and every run must end by itself with 0 and say
+// nothing. Its words count too: a sanitizer's report from the device's thread may be cut short by
+// the exit that the main thread finishes meanwhile, with 0.
+TEST(LifecycleTest, AProgramReturningWithoutShutdownEndsCleanly) {
+    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    // SDL's dummy audio driver runs the device's thread and calls the mixer as a real one does.
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const TempFolder folder;
+    constexpr int runs = 48, together = 8;
+    const char* program = KIT_EXIT_WITHOUT_SHUTDOWN;
+    std::map<std::string, int> failures;  // how the failed runs ended, counted
+    std::string firstWords;               // what the first run that said anything said
+    for (int started = 0; started < runs; started += together) {
+        std::vector<std::pair<pid_t, std::string>> children;  // with the file of its words
+        for (int i = started; i < started + together; ++i) {
+            const std::string words = "run-" + std::to_string(i) + ".txt";
+            posix_spawn_file_actions_t actions;
+            ::posix_spawn_file_actions_init(&actions);
+            ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, words.c_str(),
+                                               O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            char* const arguments[] = {const_cast<char*>(program), nullptr};
+            pid_t child = -1;
+            if (::posix_spawn(&child, program, &actions, nullptr, arguments, environ) == 0)
+                children.emplace_back(child, words);
+            else
+                ++failures["not started"];
+            ::posix_spawn_file_actions_destroy(&actions);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (const auto& [child, wordsFile] : children) {
+            std::string ended = awaitChild(child, deadline);
+            const std::vector<uint8_t> said = readBytes(wordsFile);
+            const std::string words(said.begin(), said.end());
+            if (!words.empty()) {
+                ended += ended.empty() ? "exit 0, with words" : ", with words";
+                if (firstWords.empty()) firstWords = words.substr(0, 4000);
+            }
+            if (!ended.empty()) ++failures[ended];
+        }
+    }
+    std::string report;
+    for (const auto& [ended, count] : failures)
+        report += std::to_string(count) + " of " + std::to_string(runs) + ": " + ended + "\n";
+    EXPECT_EQ(report, "") << "the first words:\n" << firstWords;
 }
 
 TEST(LifecycleTest, WindowClassLockRefusesASecondHolder) {
