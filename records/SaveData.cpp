@@ -6,7 +6,6 @@
 #include <string>
 #include <type_traits>
 
-#include "kit/PlainFile.h"
 #include "kit/SystemCalls.h"
 #include "kit/TemporaryFiles.h"
 #include "random/Random.h"

@@ -18,7 +18,8 @@ public:
 
     // False when another program kept the file locked past the wait: write nothing. A save file
     // that is missing, or cannot be opened, has no writer to wait for (nor can anyone read and
-    // rewrite it): then this is true, and the write finds the file as it is.
+    // rewrite it), and one on a file system without locks cannot tell: then this is true, and
+    // the write finds the file as it is.
     bool taken() const { return taken_; }
 
 private:
