@@ -24,14 +24,12 @@ bool sameFile(const struct stat& one, const struct stat& other) {
 }  // namespace
 
 FileLockResult FileLock::failure(FileLockResult result, int error) {
-    error_ = error;
     failureReason_ = std::strerror(error);
     return result;
 }
 
 FileLockResult FileLock::open(const char* path, int flags, mode_t mode) {
     release();
-    error_ = 0;
     failureReason_.clear();
     if (path == nullptr) return failure(FileLockResult::Missing, ENOENT);
     const int file = ::open(path, flags, mode);
@@ -63,9 +61,7 @@ FileLockResult FileLock::acquire(const char* path) {
 }
 
 FileLockResult FileLock::acquireMaking(const char* path, mode_t mode) {
-    FileLockResult opened = open(path, openFlags | O_CREAT, mode);
-    // A folder in the file's place is locked as acquire locks it.
-    if (opened == FileLockResult::CannotOpen && error_ == EISDIR) opened = open(path, openFlags, 0);
+    const FileLockResult opened = open(path, openFlags | O_CREAT, mode);
     return opened == FileLockResult::Held ? lockOpened() : opened;
 }
 

@@ -48,6 +48,5 @@ private:
     FileLockResult failure(FileLockResult result, int error);
 
     int file_ = -1;
-    int error_ = 0;
     std::string failureReason_;
 };
