@@ -30,6 +30,13 @@ bool nameTaken(const char* path) {
     return path != nullptr && ::lstat(path, &info) == 0;
 }
 
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 std::string programFolder() {
     char* base = SDL_GetBasePath();
     if (base == nullptr) return {};
@@ -69,13 +76,6 @@ bool writeAll(int fd, const void* data, size_t size) {
         size -= static_cast<size_t>(written);
     }
     return true;
-}
-
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 void syncFolder(const std::string& folder) {

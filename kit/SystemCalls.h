@@ -18,6 +18,8 @@ bool fileExists(const char* path);
 // True when anything has that name: a file, a folder, a special file or a link, even a link
 // that leads nowhere.
 bool nameTaken(const char* path);
+// The folder that holds `path`: "." for a bare name, "/" for a name at the root.
+std::string folderOf(const std::string& path);
 // Makes a folder (not its parents); true when it was made.
 bool createFolder(const char* path);
 // The folder that holds the running program, ending in '/'; empty when it cannot be told.

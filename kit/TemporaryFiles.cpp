@@ -55,9 +55,6 @@ void removeLeftoverFiles(const std::string& folder,
 void removeLeftoverFilesOf(const char* path) {
     const std::string end = linkChainEnd(path);
     if (end.empty()) return;
-    const size_t slash = end.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : end.substr(0, slash);
-    const std::string name = slash == std::string::npos ? end : end.substr(slash + 1);
-    removeLeftoverFiles(folder.empty() ? "/" : folder,
-                        [&](const std::string& owner) { return owner == name; });
+    const std::string name = end.substr(end.find_last_of('/') + 1);
+    removeLeftoverFiles(folderOf(end), [&](const std::string& owner) { return owner == name; });
 }

@@ -8,6 +8,7 @@
 
 #include "kit/SystemCalls.h"
 #include "kit/TemporaryFiles.h"
+#include "layout/GameFiles.h"
 #include "random/Random.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveFileLock.h"
@@ -385,15 +386,10 @@ void SaveData::deleteUnlistedDroppedReplays() {
 
 namespace {
 
-// The file name alone, after the last '/'.
-std::string nameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
 bool allDigits(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-
-std::string folderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
 }  // namespace
 
@@ -403,10 +399,9 @@ void removeLeftoverTemporaryFiles() {
     if (!lock.taken()) return;
     // Only the game's own names: the save file, its kept copies and the replays; a player's
     // "saves.tss.backup" or "saves.tss.damaged-1.bak" stays, and so do its temporary names.
-    const std::string saveName = nameOf(saveFilePath);
-    const std::string keptCopyName = saveName + damagedCopyInfix;
-    removeLeftoverFiles(folderOf(saveFilePath), [&](const std::string& owner) {
-        return owner == saveName ||
+    const std::string keptCopyName = std::string(saveFileName) + damagedCopyInfix;
+    removeLeftoverFiles(layout::dataFolder.data(), [&](const std::string& owner) {
+        return owner == saveFileName ||
                (owner.starts_with(keptCopyName) && allDigits(owner.substr(keptCopyName.size())));
     });
     removeLeftoverFiles(replayFolderPath, [](const std::string& owner) {

@@ -13,7 +13,9 @@
 #include "records/RankingEntry.h"
 
 constexpr int rankingEntryCount = 20;
-inline constexpr auto saveFilePathText = layout::joinText(layout::dataFolder, "/saves.tss");
+// The save file's name, in the data folder.
+inline constexpr char saveFileName[] = "saves.tss";
+inline constexpr auto saveFilePathText = layout::joinText(layout::dataFolder, "/", saveFileName);
 inline constexpr const char* saveFilePath = saveFilePathText.data();
 constexpr int saveFileSize = 579;
 // Restarts the keystream that scrambles the ranking at every read and write.
