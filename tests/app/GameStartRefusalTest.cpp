@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/GameProgram.h"
+#include "support/ChildProcess.h"
 #include "support/GameHarnessRun.h"
 #include "support/OrdinaryUser.h"
 #include "support/ProgramRun.h"
@@ -75,10 +76,7 @@ ProgramRun runCommandAsOrdinaryUser(const std::string& command) {
         return inner.exitCode;
     });
     ::close(errors[1]);
-    char buffer[256];
-    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
-        run.errors.append(buffer, static_cast<size_t>(n));
-    ::close(errors[0]);
+    run.errors = readToEnd(errors[0]);
     return run;
 }
 

@@ -14,6 +14,7 @@
 #include "kit/Input.h"
 #include "kit/testing/KitTesting.h"
 #include "kit/testing/VirtualPadTesting.h"
+#include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/OrdinaryUser.h"
@@ -378,11 +379,7 @@ TEST_F(KeyConfigDialogTest, OkThatCannotWriteTheSaveFileSaysSoAndLeavesTheFile) 
             return failures.empty() ? 0 : 1;
         });
         ::close(report[1]);
-        std::string failures;
-        char buffer[256];
-        for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-            failures.append(buffer, static_cast<size_t>(n));
-        ::close(report[0]);
+        const std::string failures = readToEnd(report[0]);
         EXPECT_EQ(answer, 0) << failures;
         EXPECT_EQ(failures, "");
         ::chmod("data", 0755);

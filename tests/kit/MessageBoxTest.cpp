@@ -11,6 +11,7 @@
 #include "kit/Kit.h"
 #include "kit/SystemCalls.h"
 #include "kit/testing/KitTesting.h"
+#include "support/ChildProcess.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -43,12 +44,8 @@ std::string runCapturingStandardError(Scenario&& scenario, std::string& printed)
     }
     ::close(report[1]);
     ::close(errors[1]);
-    std::string failure;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, n);
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) failure.append(buffer, n);
-    ::close(errors[0]);
-    ::close(report[0]);
+    printed += readToEnd(errors[0]);
+    std::string failure = readToEnd(report[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))

@@ -8,6 +8,16 @@
 
 #include <string>
 
+// Everything read from `fd` until every writer has closed it; `fd` is closed then.
+inline std::string readToEnd(int fd) {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
 // Runs `scenario` (answering what failed, "" when all held) in a child process and answers what
 // it reported; a child that ends otherwise than with its report says so.
 template <typename Scenario>
@@ -23,11 +33,7 @@ std::string runInChildProcess(Scenario&& scenario) {
         ::_exit(result.empty() ? 0 : 1);
     }
     ::close(report[1]);
-    std::string failure;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        failure.append(buffer, static_cast<size_t>(n));
-    ::close(report[0]);
+    std::string failure = readToEnd(report[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && failure.empty())
