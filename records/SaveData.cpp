@@ -407,6 +407,7 @@ void removeLeftoverTemporaryFiles() {
     removeLeftoverFiles(replayFolderPath, [](const std::string& owner) {
         return owner.size() == 9 && owner.ends_with(".dat") && allDigits(owner.substr(0, 5));
     });
-    // A save file reached through a link is written beside the link's end.
-    removeLeftoverFilesOf(saveFilePath);
+    // A save file reached through a link is written beside the link's end; a plain one's
+    // leftovers went above.
+    if (linkChainEnd(saveFilePath) != saveFilePath) removeLeftoverFilesOf(saveFilePath);
 }
