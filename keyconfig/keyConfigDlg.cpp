@@ -151,25 +151,32 @@ void keyConfigDlg::loadEntries() {
 }
 
 bool keyConfigDlg::saveEntries() {
+    // The lock is gone before any box: a game must never wait on the player's reading.
+    switch (writeEntries()) {
+        case SaveStep::Saved:
+            return true;
+        case SaveStep::ReadFailed:
+            tellNotSaved("reading", saveLoadErrorText);
+            return false;
+        case SaveStep::WriteFailed:
+            break;
+    }
+    tellNotSaved("writing", saveWriteErrorText);
+    return false;
+}
+
+keyConfigDlg::SaveStep keyConfigDlg::writeEntries() const {
     // A game writing its ranking finishes first; then the file is read again, so that the
     // ranking it wrote meanwhile stays.
     const SaveFileLock lock;
-    if (!lock.taken()) {
-        tellNotSaved("writing", saveWriteErrorText);
-        return false;
-    }
+    if (lock.refused()) return SaveStep::WriteFailed;
     SaveData saveData;
-    if (saveData.load() != LoadOk) {
-        tellNotSaved("reading", saveLoadErrorText);
-        return false;
-    }
+    if (saveData.load() != LoadOk) return SaveStep::ReadFailed;
     // An entry without a button keeps the mask the file has, so nothing the
     // player did not change is lost.
     for (int k = 0; k < keyEntryCount; ++k)
         if (entryButton[k] >= 0) saveData.*keyEntryTable[k].mask = buttonMaskTable[entryButton[k]];
-    if (saveData.save()) return true;
-    tellNotSaved("writing", saveWriteErrorText);
-    return false;
+    return saveData.save() ? SaveStep::Saved : SaveStep::WriteFailed;
 }
 
 void keyConfigDlg::tellNotSaved(const char* step, const char* boxText) {

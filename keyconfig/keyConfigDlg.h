@@ -60,7 +60,11 @@ public:
     bool saveFailed = false;
 
 private:
+    // How a save of the entries went.
+    enum class SaveStep { Saved, ReadFailed, WriteFailed };
     int startUp(DialogWindow& dialogWindow);
+    // The file work of saveEntries, under the save file's lock.
+    SaveStep writeEntries() const;
     // Says on standard error and in the box that OK saved nothing: `step` ("reading" or
     // "writing") the save file failed.
     void tellNotSaved(const char* step, const char* boxText);

@@ -7,7 +7,12 @@
 // more, so any user who can read a file or folder can lock it; a lock needs no write permission),
 // without waiting on a named pipe or a device in its place, and the answer tells what stood in
 // the way; the caller decides which answers let it go on.
+//
+// Some file systems (NFS) take an exclusive lock only on a descriptor open for writing: there a
+// file is locked through a second open of it for writing, and a folder through its lock file
+// (folderLockFileName in it), made where missing and writable for every user who may play there.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -19,6 +24,10 @@ enum class FileLockResult {
     CannotOpen,     // it is there but cannot be opened (no access, not a plain file or folder)
     CannotLock,     // it opened, but its file system refused the lock
 };
+
+// The file through which a folder is locked where its file system locks only what is open for
+// writing.
+inline constexpr const char* folderLockFileName = ".tilefall.lock";
 
 class FileLock {
 public:
@@ -32,21 +41,29 @@ public:
     // Locks the file at `path` without waiting, making it first with `mode` (less the umask)
     // when it is missing.
     FileLockResult acquireMaking(const char* path, mode_t mode);
-    // Locks the file at `path` (through its links), a file that writers replace by renaming a new
-    // one over it, as writeFileAtomically does: each writer holds the lock on the file in place
-    // while it reads and replaces it. Waits up to `waitMilliseconds` for another holder, then
-    // locks the file that is in place by then.
+    // Locks the regular file at `path` (through its links), a file that writers replace by
+    // renaming a new one over it, as writeFileAtomically does: each writer holds the lock on the
+    // file in place while it reads and replaces it. Waits up to `waitMilliseconds` for another
+    // holder, then locks the file that is in place by then. Anything but a regular file in its
+    // place answers CannotOpen: nobody writes it so, and nobody waits for it.
     FileLockResult acquireReplacedFile(const char* path, int waitMilliseconds);
     void release();
     bool held() const { return file_ >= 0; }
+    // Whether the lock held is on the file or folder that `path` names now (through its links).
+    bool holdsLockOn(const char* path) const;
     // The system's words for the last answer Missing, CannotOpen or CannotLock.
     const std::string& failureReason() const { return failureReason_; }
 
 private:
-    FileLockResult open(const char* path, int flags, mode_t mode);
-    FileLockResult lockOpened();
+    // Opens what `path` names, a regular file or (unless `regularOnly`) a folder, read-only.
+    FileLockResult openTarget(const char* path, int extraFlags, mode_t mode, bool regularOnly);
+    FileLockResult lockOpened(const char* path);
+    // The lock where the file system refused it on a read-only descriptor.
+    FileLockResult lockOpenedForWriting(const char* path);
     FileLockResult failure(FileLockResult result, int error);
 
     int file_ = -1;
+    // What the lock is on: the file or folder opened (not a folder's lock file).
+    struct stat target_ {};
     std::string failureReason_;
 };

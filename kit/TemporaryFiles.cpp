@@ -52,9 +52,8 @@ void removeLeftoverFiles(const std::string& folder,
     ::closedir(listing);
 }
 
-void removeLeftoverFilesOf(const char* path) {
-    const std::string end = linkChainEnd(path);
-    if (end.empty()) return;
-    const std::string name = end.substr(end.find_last_of('/') + 1);
-    removeLeftoverFiles(folderOf(end), [&](const std::string& owner) { return owner == name; });
+void removeLeftoverFilesBeside(const std::string& path) {
+    if (path.empty()) return;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    removeLeftoverFiles(folderOf(path), [&](const std::string& owner) { return owner == name; });
 }

@@ -14,6 +14,6 @@ std::string temporaryFileOwner(const std::string& name);
 // Removes, in `folder`, the temporary files whose owner's name `wanted` accepts; folders stay.
 void removeLeftoverFiles(const std::string& folder,
                          const std::function<bool(const std::string& owner)>& wanted);
-// Removes the temporary files that cut writes of `path` left: beside the file at the end of its
-// links, where its writes are made.
-void removeLeftoverFilesOf(const char* path);
+// Removes the temporary files that cut writes of the file `path` left beside it. For a file reached
+// through links, `path` is the end of its links (linkChainEnd), where its writes are made.
+void removeLeftoverFilesBeside(const std::string& path);

@@ -131,13 +131,15 @@ bool sameBytes(const char* one, const char* other) {
 
 }  // namespace
 
-bool SaveData::save() { return saveWithHeaderOf(*this); }
+bool SaveData::save() { return saveWithHeaderOf(this); }
 
-bool SaveData::saveWithHeaderOf(const SaveData& header) {
+bool SaveData::saveWithHeaderOf(const SaveData* header) {
+    // Every outcome, written or not, leaves the generator seeded: the next game's draws must not
+    // depend on how the save went.
     seedRandom(saveScrambleSeed);
     lastSaveWritten_ = false;
     lastKeptCopy_.clear();
-    if (fileUnreadable_) return false;
+    if (header == nullptr || fileUnreadable_) return false;
     // A damaged file is kept only when it is about to be written over: one that cannot be
     // replaced stays as it is, with no copy beside it.
     if (damagedFileUnkept_ && (!canWriteAtomically(saveFilePath) || !keepDamagedFile()))
@@ -146,7 +148,7 @@ bool SaveData::saveWithHeaderOf(const SaveData& header) {
     uint8_t image[saveFileSize] = {};
     std::memcpy(image, saveFileMagic, sizeof saveFileMagic);
     int offset = sizeof saveFileMagic;
-    forEachHeaderValue(header, [&](auto field, int width) {
+    forEachHeaderValue(*header, [&](auto field, int width) {
         putLittleEndian(image + offset, storedBits(field, width), width);
         offset += width;
     });
@@ -359,15 +361,12 @@ int32_t SaveData::giveReplay(RankingEntry& entry, const ReplayDataStream* replay
 bool SaveData::saveRankingOverFileOnDisk() {
     // The key tool may be writing the file: it finishes first, and its masks are read below.
     const SaveFileLock lock;
-    if (!lock.taken()) {
-        lastSaveWritten_ = false;
-        lastKeptCopy_.clear();
-        return false;
-    }
     // Masks that the key tool wrote while the game ran stay: the file's own header is written
     // back where it can be read.
     SaveData onDisk;
-    return saveWithHeaderOf(readFileHeader(onDisk) ? onDisk : *this);
+    const SaveData* header = nullptr;
+    if (!lock.refused()) header = readFileHeader(onDisk) ? &onDisk : this;
+    return saveWithHeaderOf(header);
 }
 
 bool SaveData::listsReplay(int32_t number) const {
@@ -393,21 +392,36 @@ bool allDigits(const std::string& text) {
 
 }  // namespace
 
-void removeLeftoverTemporaryFiles() {
-    // The key tool's new file lies beside the save file while it writes: it finishes first.
+namespace {
+
+// Replays are written only by the copy of the game that holds the game folder, this one: nothing
+// is writing them now.
+void removeLeftoverReplayWrites() {
+    removeLeftoverFiles(replayFolderPath, [](const std::string& owner) {
+        return owner.size() == 9 && owner.ends_with(".dat") && allDigits(owner.substr(0, 5));
+    });
+}
+
+// The save file's own and its kept copies': a key tool's write in progress leaves its new file
+// beside the save file until it takes the name, so this waits for the save file's lock.
+void removeLeftoverSaveFileWrites() {
     const SaveFileLock lock;
-    if (!lock.taken()) return;
-    // Only the game's own names: the save file, its kept copies and the replays; a player's
-    // "saves.tss.backup" or "saves.tss.damaged-1.bak" stays, and so do its temporary names.
+    if (lock.refused()) return;
+    // Only the game's own names; a player's "saves.tss.backup" or "saves.tss.damaged-1.bak"
+    // stays, and so do its temporary names.
     const std::string keptCopyName = std::string(saveFileName) + damagedCopyInfix;
     removeLeftoverFiles(layout::dataFolder.data(), [&](const std::string& owner) {
         return owner == saveFileName ||
                (owner.starts_with(keptCopyName) && allDigits(owner.substr(keptCopyName.size())));
     });
-    removeLeftoverFiles(replayFolderPath, [](const std::string& owner) {
-        return owner.size() == 9 && owner.ends_with(".dat") && allDigits(owner.substr(0, 5));
-    });
-    // A save file reached through a link is written beside the link's end; a plain one's
-    // leftovers went above.
-    if (linkChainEnd(saveFilePath) != saveFilePath) removeLeftoverFilesOf(saveFilePath);
+    // A save file reached through a link is written beside the link's end.
+    const std::string linkEnd = linkChainEnd(saveFilePath);
+    if (linkEnd != saveFilePath) removeLeftoverFilesBeside(linkEnd);
+}
+
+}  // namespace
+
+void removeLeftoverTemporaryFiles() {
+    removeLeftoverReplayWrites();
+    removeLeftoverSaveFileWrites();
 }

@@ -100,7 +100,9 @@ private:
     // Saves under the lock, with the header of the file on disk.
     bool saveRankingOverFileOnDisk();
 
-    bool saveWithHeaderOf(const SaveData& header);
+    // Writes the file with the header word and masks of `header`; null: the write was refused
+    // (the save file's lock), and the generator is left as after any other unwritten save.
+    bool saveWithHeaderOf(const SaveData* header);
     // Whether an entry of the ranking names this replay number.
     bool listsReplay(int32_t number) const;
     void deleteUnlistedDroppedReplays();
@@ -124,6 +126,8 @@ private:
 
 // Removes the temporary files that a write cut short (a kill, a power cut)
 // left beside the save file (or the end of its links), its kept copies and
-// the replay files, under the SaveFileLock: a key tool's write in progress
-// finishes first.
+// the replay files; those beside the save file under the SaveFileLock, so
+// that a key tool's write in progress finishes first. For the copy of the
+// game that holds the game folder, at its start, before its window opens:
+// the wait must not freeze a window.
 void removeLeftoverTemporaryFiles();

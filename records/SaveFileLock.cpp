@@ -3,5 +3,5 @@
 #include "records/SaveData.h"
 
 SaveFileLock::SaveFileLock()
-    : taken_(lock_.acquireReplacedFile(saveFilePath, saveFileLockWaitMilliseconds) !=
-             FileLockResult::HeldByAnother) {}
+    : refused_(lock_.acquireReplacedFile(saveFilePath, saveFileLockWaitMilliseconds) ==
+               FileLockResult::HeldByAnother) {}

@@ -3,6 +3,7 @@
 // key tool's OK, and the start's removal of what cut writes left beside the file. The two
 // programs may run side by side: a writer that finds the other writing waits for it, and then
 // reads what the other wrote, so neither undoes the other's write nor clears away its new file.
+// It is held around that file work alone: a box that tells the player how it went comes after.
 
 #include "kit/FileLock.h"
 
@@ -16,13 +17,13 @@ public:
     SaveFileLock(const SaveFileLock&) = delete;
     SaveFileLock& operator=(const SaveFileLock&) = delete;
 
-    // False when another program kept the file locked past the wait: write nothing. A save file
-    // that is missing, or cannot be opened, has no writer to wait for (nor can anyone read and
-    // rewrite it), and one on a file system without locks cannot tell: then this is true, and
-    // the write finds the file as it is.
-    bool taken() const { return taken_; }
+    // Another program kept the file locked past the wait: write nothing. Where nothing could be
+    // locked, the work goes on and finds the file as it is: a save file that is missing, or no
+    // regular file, has no writer to wait for (nor can anyone read and rewrite it), and one that
+    // cannot be opened or locked cannot tell.
+    bool refused() const { return refused_; }
 
 private:
     FileLock lock_;
-    bool taken_ = false;
+    bool refused_ = false;
 };

@@ -70,7 +70,6 @@ MainState::MainState() {
     cursorImage = derivePicture(layout::cursor, statusImage);
     logoImage = derivePicture(layout::logo, titleImage);
 
-    removeLeftoverTemporaryFiles();
     saveData = std::make_unique<SaveData>();
     LoadResult result = saveData->load();
     // Only a missing file is made afresh. One that is there but cannot be read

@@ -22,3 +22,7 @@ struct FileWriteCalls {
 FileWriteCalls& fileWriteCalls();
 // The real calls.
 const FileWriteCalls& systemFileWriteCalls();
+
+// A test's shorter bound on every wait for a lock held by another, in milliseconds; -1 for the
+// callers' own.
+inline int lockWaitLimitMilliseconds = -1;

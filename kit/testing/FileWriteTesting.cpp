@@ -1,29 +1,36 @@
 #include "kit/testing/FileWriteTesting.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "kit/internal/FileWriteCalls.h"
 
 namespace {
 
-struct Hold {
+struct Hooks {
     std::mutex mutex;
     std::condition_variable changed;
     bool armed = false;
     bool reached = false;
     bool released = false;
     int refusals = 0;
+    bool nfs = false;
+    int refusedWith = 0;  // every exclusive lock fails with this error, where not 0
+    std::function<void()> beforeNextLock;
 };
 
-Hold& hold() {
-    static Hold state;
+Hooks& hooks() {
+    static Hooks state;
     return state;
 }
 
 int heldSync(int fd) {
-    Hold& state = hold();
+    Hooks& state = hooks();
     {
         std::unique_lock<std::mutex> lock(state.mutex);
         if (state.armed && !state.reached) {
@@ -35,12 +42,37 @@ int heldSync(int fd) {
     return systemFileWriteCalls().sync(fd);
 }
 
-int countedLock(int fd, int operation) {
+bool openForWriting(int fd) {
+    const int mode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+    return mode == O_WRONLY || mode == O_RDWR;
+}
+
+// The one stand-in for flock of every hook.
+int watchedLock(int fd, int operation) {
+    const bool exclusive = (operation & LOCK_EX) != 0;
+    std::function<void()> before;
+    bool nfs = false;
+    int refusedWith = 0;
+    {
+        std::lock_guard<std::mutex> lock(hooks().mutex);
+        if (exclusive) before = std::exchange(hooks().beforeNextLock, nullptr);
+        nfs = hooks().nfs;
+        refusedWith = hooks().refusedWith;
+    }
+    if (before) before();
+    if (exclusive && refusedWith != 0) {
+        errno = refusedWith;
+        return -1;
+    }
+    if (nfs && exclusive && !openForWriting(fd)) {
+        errno = EBADF;
+        return -1;
+    }
     const int answer = systemFileWriteCalls().lock(fd, operation);
     if (answer != 0 && errno == EWOULDBLOCK) {
         const int error = errno;
-        std::lock_guard<std::mutex> lock(hold().mutex);
-        ++hold().refusals;
+        std::lock_guard<std::mutex> lock(hooks().mutex);
+        ++hooks().refusals;
         errno = error;
     }
     return answer;
@@ -49,36 +81,61 @@ int countedLock(int fd, int operation) {
 }  // namespace
 
 void holdNextFileWrite() {
-    Hold& state = hold();
+    Hooks& state = hooks();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.armed = true;
     state.reached = false;
     state.released = false;
     state.refusals = 0;
     fileWriteCalls().sync = heldSync;
-    fileWriteCalls().lock = countedLock;
+    fileWriteCalls().lock = watchedLock;
 }
 
 bool fileWriteHeld() {
-    std::lock_guard<std::mutex> lock(hold().mutex);
-    return hold().reached && !hold().released;
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    return hooks().reached && !hooks().released;
 }
 
 void releaseHeldFileWrite() {
-    Hold& state = hold();
+    Hooks& state = hooks();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.released = true;
     state.changed.notify_all();
 }
 
 int fileLockRefusals() {
-    std::lock_guard<std::mutex> lock(hold().mutex);
-    return hold().refusals;
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    return hooks().refusals;
 }
+
+void watchFileLocks(std::function<void()> beforeNextLock) {
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    hooks().refusals = 0;
+    hooks().beforeNextLock = std::move(beforeNextLock);
+    fileWriteCalls().lock = watchedLock;
+}
+
+void answerFileLocksAsNfs() {
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    hooks().nfs = true;
+    fileWriteCalls().lock = watchedLock;
+}
+
+void refuseFileLocks(int error) {
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    hooks().refusedWith = error;
+    fileWriteCalls().lock = watchedLock;
+}
+
+void limitFileLockWaits(int milliseconds) { lockWaitLimitMilliseconds = milliseconds; }
 
 void endFileWriteHooks() {
     releaseHeldFileWrite();
-    std::lock_guard<std::mutex> lock(hold().mutex);
-    hold().armed = false;
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    hooks().armed = false;
+    hooks().nfs = false;
+    hooks().refusedWith = 0;
+    hooks().beforeNextLock = nullptr;
     fileWriteCalls() = systemFileWriteCalls();
+    lockWaitLimitMilliseconds = -1;
 }

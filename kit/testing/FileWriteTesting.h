@@ -1,5 +1,8 @@
 #pragma once
-// Testing hooks of the kit's safe writes and file locks, to hold one writer while another runs.
+// Testing hooks of the kit's safe writes and file locks: hold one writer while another runs, count
+// the tries of a lock that found it held, answer locks as NFS does, and shorten every lock's wait.
+
+#include <functional>
 
 // Holds the next safe write (writeFileAtomically, copyToNewFile) once its new file is written,
 // before it is flushed and takes its name, until releaseHeldFileWrite: the moment when another
@@ -8,8 +11,17 @@ void holdNextFileWrite();
 // Whether the held write has reached its hold (and waits there).
 bool fileWriteHeld();
 void releaseHeldFileWrite();
-// How many tries of a lock found it held by another since the last holdNextFileWrite: a writer
-// that waits for the held one has tried at least once.
+// How many tries of a lock found it held by another since the hooks were last put in (by
+// holdNextFileWrite or watchFileLocks): a writer that waits for the holder has tried at least once.
 int fileLockRefusals();
-// Puts the real calls back (after releasing a hold that nobody reached).
+// Counts the lock tries from zero, and runs `beforeNextLock` (when given) once, just before the
+// next try of a lock.
+void watchFileLocks(std::function<void()> beforeNextLock = nullptr);
+// Refuses, as NFS does, an exclusive lock on a descriptor that is not open for writing (EBADF).
+void answerFileLocksAsNfs();
+// Refuses every exclusive lock with `error` (ENOLCK: a file system without locks).
+void refuseFileLocks(int error);
+// Bounds every wait for a lock held by another to `milliseconds` (0: no wait at all).
+void limitFileLockWaits(int milliseconds);
+// Puts the real calls and waits back (after releasing a hold that nobody reached).
 void endFileWriteHooks();

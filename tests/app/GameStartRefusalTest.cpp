@@ -6,14 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameProgram.h"
+#include "kit/testing/FileWriteTesting.h"
 #include "support/ChildProcess.h"
 #include "support/GameHarnessRun.h"
 #include "support/OrdinaryUser.h"
@@ -354,6 +357,69 @@ TEST_F(GameStartRefusalTest, ADataFolderThatCannotBeLockedEndsTheGameAndSaysWhy)
                          "Tilefall2: the data folder ./data cannot be locked (Permission "
                          "denied), so another copy of the game might be running; this one ends.\n"))
         << describe(refused);
+}
+
+// Two game folders whose save files lead to one file: a copy on either is refused while a copy
+// plays on the other, whichever started first, so that neither drops the other's ranked games.
+TEST_F(GameStartRefusalTest, OneCopyPerSaveFileWhereverItIsLinkedFrom) {
+    struct Case {
+        const char* what;
+        const char* oneLink;  // where data/saves.tss of "one" leads; none when null
+        const char* twoLink;
+    } cases[] = {
+        {"both linked to a third folder", "../../shared/saves.tss", "../../shared/saves.tss"},
+        {"one linked into the other's data folder", "../../two/data/saves.tss", nullptr},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path top = fs::absolute("linked" + std::to_string(index++));
+        fs::create_directories(top / "shared");
+        const fs::path one = makeGameFolder(top / "one");
+        const fs::path two = makeGameFolder(top / "two");
+        if (c.oneLink != nullptr) fs::create_symlink(c.oneLink, one / "data" / "saves.tss");
+        if (c.twoLink != nullptr) fs::create_symlink(c.twoLink, two / "data" / "saves.tss");
+        for (const auto& [first, second] : {std::pair{one, two}, std::pair{two, one}}) {
+            RunningCopy running([&first = first] { fs::current_path(first); });
+            ASSERT_TRUE(running.started());
+            const ProgramRun refused = runGameIn(second, "", "");
+            EXPECT_EQ(refused.exitCode, 255) << describe(refused);
+            EXPECT_TRUE(contains(refused.errors, anotherCopyLine)) << describe(refused);
+        }
+        // Each plays once the other has ended.
+        for (const fs::path& game : {one, two}) {
+            const ProgramRun alone = runHarnessIn(game);
+            EXPECT_EQ(alone.exitCode, 0) << describe(alone);
+        }
+    }
+}
+
+// Where the file system locks only what is open for writing (NFS), the first copy plays and a
+// second one is refused; where it takes no lock at all, no copy plays.
+TEST_F(GameStartRefusalTest, OnNfsTheFirstCopyPlaysAndASecondIsRefused) {
+    const fs::path game = makeGameFolder("nfs");
+    {
+        RunningCopy first([&] {
+            fs::current_path(game);
+            answerFileLocksAsNfs();
+        });
+        ASSERT_TRUE(first.started());
+        const ProgramRun second =
+            runCommand("cd '" + game.string() + "' && '" + (runFolder() / "GameHarness").string() +
+                       "' --nfs-locks --frames 5");
+        EXPECT_NE(second.exitCode, 0) << describe(second);
+        EXPECT_TRUE(contains(second.errors, anotherCopyLine)) << describe(second);
+    }
+    const ProgramRun after =
+        runCommand("cd '" + game.string() + "' && '" + (runFolder() / "GameHarness").string() +
+                   "' --nfs-locks --frames 5");
+    EXPECT_EQ(after.exitCode, 0) << describe(after);
+
+    RunningCopy withoutLocks([&] {
+        fs::current_path(game);
+        refuseFileLocks(ENOLCK);
+    });
+    EXPECT_FALSE(withoutLocks.started());
 }
 
 TEST_F(GameStartRefusalTest, AStartWithoutADisplaySaysSo) {

@@ -19,6 +19,7 @@
 #include "app/GameProgram.h"
 #include "game/play/GameScreen.h"
 #include "game/shell/MainState.h"
+#include "kit/testing/FileWriteTesting.h"
 #include "kit/testing/KitTesting.h"
 #include "records/SaveData.h"
 #include "title/TitleScreen.h"
@@ -42,6 +43,10 @@ Runs the real game headless in the current folder, which holds data/.
                   game is over (exit 1 when the entry offers no replay)
   --frames N      stop after N frames at most
   --date Y-M-D-h-m-s  the local date and time the game reads (and seeds from)
+  --lock-wait MS  waits for the save file's lock (held by a key tool that
+                  writes) last MS milliseconds at most
+  --nfs-locks     file locks are answered as NFS answers them: an exclusive
+                  lock only on a file open for writing
   -h, --help      print this and exit
 At the end it prints one line:
   frames=N screen=title|game state=S score=S level=L maxCombo=C erased=E
@@ -72,6 +77,8 @@ struct Options {
     int32_t idleFromLevel = 0;
     int32_t replayEntry = -1;  // -1: no --replay
     int64_t frames = -1;       // -1: not given
+    int64_t lockWait = -1;     // -1: the game's own
+    bool nfsLocks = false;
     // A fixed default date, so that every run draws the same seed.
     DateTimeRecord date{2024, 1, 1, 12, 0, 0};
 };
@@ -142,6 +149,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             return true;
         } else if (option == "--play") {
             options.play = true;
+        } else if (option == "--nfs-locks") {
+            options.nfsLocks = true;
         } else if (option == "--script") {
             const char* path = value();
             if (path == nullptr || !readScript(path, options)) return fail("--script FILE");
@@ -152,12 +161,14 @@ bool parseOptions(int argc, char** argv, Options& options) {
                 return fail("--replay K (0 to 19)");
             options.replayEntry = static_cast<int32_t>(entry);
         } else if (option == "--autoplay" || option == "--frames" ||
-                   option == "--idle-from-level") {
+                   option == "--idle-from-level" || option == "--lock-wait") {
             const char* text = value();
             int64_t number = 0;
             if (text == nullptr || !parseFrame(text, number)) return fail(option + " N");
             if (option == "--frames") {
                 options.frames = number;
+            } else if (option == "--lock-wait") {
+                options.lockWait = std::min<int64_t>(number, 3600000);
             } else if (option == "--autoplay") {
                 options.autoplayGames = static_cast<int32_t>(number);
             } else {
@@ -257,6 +268,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
+    if (options.nfsLocks) answerFileLocksAsNfs();
+    if (options.lockWait >= 0) limitFileLockWaits(static_cast<int>(options.lockWait));
     // Ends the game when main returns.
     const FixedGameStart start(options.date);
     if (!start.started()) {

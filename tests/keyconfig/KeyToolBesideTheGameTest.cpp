@@ -4,18 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "keyconfig/keyConfigDlg.h"
+#include "kit/FileLock.h"
 #include "kit/Input.h"
 #include "kit/testing/FileWriteTesting.h"
 #include "kit/testing/KitTesting.h"
+#include "random/Random.h"
+#include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
+#include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "tests/keyconfig/TestDialogWindow.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::array<int32_t, rankingColourCount> colours = {1, 2, 3, 4, 5, 6};
 constexpr int32_t gameScore = 9999;
@@ -77,7 +85,7 @@ protected:
         EXPECT_EQ(onDisk.buttonMaskS, toolMaskS);
     }
 
-    TempFolder folder{TempFolder::DataFolder};
+    TempFolder folder{TempFolder::DataAndReplayFolders};
     SaveData game;
     keyConfigDlg dialog;
     TestDialogWindow layer;
@@ -105,6 +113,94 @@ TEST_F(KeyToolBesideTheGameTest, AGameStartingWhileTheToolWritesLeavesItsNewFile
     SaveData onDisk;
     ASSERT_EQ(onDisk.load(), LoadOk);
     EXPECT_EQ(onDisk.buttonMaskS, toolMaskS);
+}
+
+// Under NFS, where only a descriptor open for writing takes the lock, the two still wait for each
+// other.
+TEST_F(KeyToolBesideTheGameTest, WhereOnlyWritersLockTheGameStillWaitsForTheTool) {
+    answerFileLocksAsNfs();
+    secondWhileFirstWrites([&] { toolSavesButton9(); }, [&] { gameEnds(); });
+    EXPECT_TRUE(game.lastSaveWritten());
+    expectBothWrites();
+}
+
+// The tool's error box comes after its lock is gone: a game that ends while the player reads the
+// box writes its ranking at once.
+TEST_F(KeyToolBesideTheGameTest, TheToolsBoxWaitsOnThePlayerWithoutTheLock) {
+    struct Case {
+        const char* what;
+        void (*prepare)();
+        int sizeLimit;  // bytes a file may reach, 0 for no bound
+        const char* box;
+    } cases[] = {
+        {"a damaged file at OK",
+         [] {
+             writeBytes(saveFilePath, {'T', 'S', 'S'});
+         },
+         0, saveLoadErrorText},
+        // Room for the line on standard error, not for the save file.
+        {"a full disk at OK", [] { ASSERT_TRUE(SaveData().save()); }, 400, saveWriteErrorText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        auto session = [&] {
+            TestDialogWindow window;
+            keyConfigDlg tool;
+            int lockedBoxes = 0;
+            window.whileBoxShows = [&] {
+                FileLock game;
+                if (game.acquireReplacedFile(saveFilePath, 0) != FileLockResult::Held)
+                    ++lockedBoxes;
+            };
+            window.setScript([](TestDialogWindow& w) {
+                setTestJoypad(1, JoypadFirstButton << 8, -1);
+                w.tick();
+                w.command(IDC_OK_BUTTON);
+            });
+            testing::internal::CaptureStderr();
+            tool.setInstance(window).showModal(keyConfigTemplate);
+            testing::internal::GetCapturedStderr();
+            const bool boxShown =
+                !window.messages.empty() && window.messages.back().second == c.box;
+            return boxShown && tool.saveFailed ? lockedBoxes : 100;
+        };
+        EXPECT_EQ(c.sizeLimit > 0 ? runUnderFileSizeLimit(c.sizeLimit, session) : session(), 0);
+    }
+}
+
+// A holder that keeps the save file past the wait (a stopped writer): the game's ranking write,
+// the tool's OK and the start's clean-up each give up and change nothing of the file; the game's
+// new replay goes again, and the generator is left seeded as after every other save.
+TEST_F(KeyToolBesideTheGameTest, AHolderPastTheWaitRefusesEveryWriter) {
+    limitFileLockWaits(0);
+    const std::vector<uint8_t> before = readBytes(saveFilePath);
+    const std::string toolsNewFile = std::string(saveFilePath) + ".tilefall-tmp-k3Y9zQ";
+    writeBytes(toolsNewFile, before);
+    FileLock holder;
+    ASSERT_EQ(holder.acquireReplacedFile(saveFilePath, 0), FileLockResult::Held);
+
+    ReplayDataStream replay;
+    seedRandom(saveScrambleSeed);
+    const uint32_t seededDraw = drawRandomWord();
+    EXPECT_EQ(game.insertResult(gameScore, 1, 2, 3, colours, &replay), -1);
+    EXPECT_EQ(drawRandomWord(), seededDraw);
+    EXPECT_FALSE(game.lastSaveWritten());
+    EXPECT_EQ(game.entries[0].score, gameScore);
+    EXPECT_TRUE(fs::is_empty(replayFolderPath));
+
+    testing::internal::CaptureStderr();
+    toolSavesButton9();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "TessavinKeyconfig: writing the save file ./data/saves.tss failed; the buttons are "
+              "not saved.\n");
+    EXPECT_TRUE(dialog.saveFailed);
+    EXPECT_EQ(layer.messages,
+              (decltype(layer.messages){{keyConfigErrorCaption, saveWriteErrorText}}));
+
+    removeLeftoverTemporaryFiles();
+    EXPECT_TRUE(fs::exists(toolsNewFile));
+    EXPECT_EQ(readBytes(saveFilePath), before);
 }
 
 }  // namespace

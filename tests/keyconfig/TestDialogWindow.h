@@ -52,6 +52,7 @@ public:
     void stopTimer(int timerId) override { timers.erase(timerId); }
     void showErrorMessage(const char* text, const char* caption) override {
         messages.emplace_back(caption, text);
+        if (whileBoxShows) whileBoxShows();
     }
     void* nativeWindow() const override { return const_cast<TestDialogWindow*>(this); }
 
@@ -63,6 +64,8 @@ public:
     std::map<int, std::string> texts;
     std::map<int, int> timers;
     std::vector<std::pair<std::string, std::string>> messages;  // caption, text
+    // Runs while each error box is open, as the player reads it.
+    std::function<void()> whileBoxShows;
     int focus = 0;
     int iconId = 0;
     bool centred = false;

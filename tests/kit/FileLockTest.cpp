@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "kit/FileLock.h"
-#include "kit/internal/FileWriteCalls.h"
+#include "kit/testing/FileWriteTesting.h"
 #include "support/FileBytes.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
@@ -25,28 +25,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* lockName = "data/lock";
 
-// Stands in for flock: counts the tries that found the lock held by another, so that a test knows
-// a waiter waits, and runs `beforeNextLock` once, just before the next try.
-class WatchedLockCalls {
-public:
-    WatchedLockCalls() {
-        refusals = 0;
-        fileWriteCalls().lock = [](int fd, int operation) {
-            if (beforeNextLock) std::exchange(beforeNextLock, nullptr)();
-            const int answer = ::flock(fd, operation);
-            if (answer != 0 && errno == EWOULDBLOCK) ++refusals;
-            return answer;
-        };
-    }
-    ~WatchedLockCalls() {
-        fileWriteCalls() = systemFileWriteCalls();
-        beforeNextLock = nullptr;
-    }
-    WatchedLockCalls(const WatchedLockCalls&) = delete;
-    WatchedLockCalls& operator=(const WatchedLockCalls&) = delete;
-
-    static inline std::atomic<int> refusals{0};
-    static inline std::function<void()> beforeNextLock;
+// Puts the real lock calls and waits back when a test ends.
+struct LockHooks {
+    LockHooks() = default;
+    ~LockHooks() { endFileWriteHooks(); }
+    LockHooks(const LockHooks&) = delete;
+    LockHooks& operator=(const LockHooks&) = delete;
 };
 
 TEST(FileLockTest, OneHolderAtATimeOfAFileOrAFolder) {
@@ -128,7 +112,8 @@ TEST(FileLockTest, WhatAnotherUserCanLock) {
 // the holder renamed over the old one; a holder that stays past the wait is reported.
 TEST(FileLockTest, AReplacedFilesLockWaitsForItsHolder) {
     TempFolder folder{TempFolder::DataFolder};
-    const WatchedLockCalls watched;
+    const LockHooks hooks;
+    watchFileLocks();
     writeBytes(lockName, {'o', 'l', 'd'});
     FileLock holder;
     ASSERT_EQ(holder.acquireReplacedFile(lockName, 0), FileLockResult::Held);
@@ -140,7 +125,7 @@ TEST(FileLockTest, AReplacedFilesLockWaitsForItsHolder) {
         waited = waiter.acquireReplacedFile(lockName, 600000);
         done = true;
     });
-    while (WatchedLockCalls::refusals == 0 && !done) std::this_thread::yield();
+    while (fileLockRefusals() == 0 && !done) std::this_thread::yield();
     EXPECT_FALSE(done) << "the second writer did not wait";
     writeBytes("data/new", {'n', 'e', 'w'});
     fs::rename("data/new", lockName);
@@ -162,15 +147,15 @@ TEST(FileLockTest, AReplacedFilesLockWaitsForItsHolder) {
 // locks the file in place instead, which a third writer finds held.
 TEST(FileLockTest, AReplacedFilesLockCountsOnlyOnTheFileInPlace) {
     TempFolder folder{TempFolder::DataFolder};
-    const WatchedLockCalls watched;
+    const LockHooks hooks;
     writeBytes(lockName, {'o', 'l', 'd'});
     FileLock holder;
     ASSERT_EQ(holder.acquire(lockName), FileLockResult::Held);
-    WatchedLockCalls::beforeNextLock = [&] {
+    watchFileLocks([&] {
         writeBytes("data/new", {'n', 'e', 'w'});
         fs::rename("data/new", lockName);
         holder.release();
-    };
+    });
     FileLock waiter;
     ASSERT_EQ(waiter.acquireReplacedFile(lockName, 600000), FileLockResult::Held);
     FileLock third;
@@ -178,3 +163,93 @@ TEST(FileLockTest, AReplacedFilesLockCountsOnlyOnTheFileInPlace) {
 }
 
 }  // namespace
+
+// A named pipe or a device in the lock's place is never locked (nor waited on), and a writer's
+// lock takes nothing but a regular file: no writer replaces a folder.
+TEST(FileLockTest, OnlyARegularFileOrAFolderIsLocked) {
+    TempFolder folder{TempFolder::DataFolder};
+    ASSERT_EQ(::mkfifo("data/pipe", 0600), 0);
+    fs::create_symlink("/dev/null", "data/device");
+    fs::create_directory("data/folder");
+    struct Case {
+        const char* path;
+        FileLockResult acquired;
+        FileLockResult replaced;
+    } cases[] = {
+        {"data/pipe", FileLockResult::CannotOpen, FileLockResult::CannotOpen},
+        {"data/device", FileLockResult::CannotOpen, FileLockResult::CannotOpen},
+        {"data/folder", FileLockResult::Held, FileLockResult::CannotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileLock lock;
+        EXPECT_EQ(lock.acquire(c.path), c.acquired);
+        FileLock writer;
+        EXPECT_EQ(writer.acquireReplacedFile(c.path, 0), c.replaced);
+    }
+}
+
+// A file that other writers rename over at every try is waited for no longer than a holder that
+// keeps it.
+TEST(FileLockTest, AFileRenamedOverAtEveryTryEndsTheWaitAsAHolderWould) {
+    TempFolder folder{TempFolder::DataFolder};
+    const LockHooks hooks;
+    writeBytes(lockName, {'o', 'l', 'd'});
+    constexpr int renamesAtMost = 100;
+    int renames = 0;
+    std::function<void()> renameOver = [&] {
+        if (++renames >= renamesAtMost) return;
+        writeBytes("data/new", {'n', 'e', 'w'});
+        fs::rename("data/new", lockName);
+        watchFileLocks(renameOver);
+    };
+    watchFileLocks(renameOver);
+    FileLock writer;
+    EXPECT_EQ(writer.acquireReplacedFile(lockName, 0), FileLockResult::HeldByAnother);
+    EXPECT_EQ(renames, 1);
+    EXPECT_FALSE(writer.held());
+}
+
+// Where the file system locks only what is open for writing (NFS), a file is locked through a
+// second open for writing and a folder through its lock file, which every player may open: one
+// holder at a time still, for another user too; what the user may not write cannot be locked.
+TEST(FileLockTest, WhereOnlyWritersLockTheLockStillHoldsOneAtATime) {
+    TempFolder folder{TempFolder::DataFolder};
+    const LockHooks hooks;
+    answerFileLocksAsNfs();
+    const mode_t oldMask = ::umask(077);
+    writeBytes(lockName, {});
+    ::chmod(lockName, 0666);
+    for (const char* path : {lockName, "data"}) {
+        SCOPED_TRACE(path);
+        FileLock first, second;
+        EXPECT_EQ(first.acquire(path), FileLockResult::Held);
+        EXPECT_TRUE(first.holdsLockOn(path));
+        EXPECT_EQ(second.acquire(path), FileLockResult::HeldByAnother);
+        EXPECT_EQ(runAsOrdinaryUser([path] {
+                      FileLock other;
+                      return static_cast<int>(other.acquire(path));
+                  }),
+                  static_cast<int>(FileLockResult::HeldByAnother));
+        first.release();
+        EXPECT_EQ(second.acquire(path), FileLockResult::Held);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat((std::string("data/") + folderLockFileName).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+
+    FileLock holder, writer;
+    ASSERT_EQ(holder.acquireReplacedFile(lockName, 0), FileLockResult::Held);
+    EXPECT_EQ(writer.acquireReplacedFile(lockName, 0), FileLockResult::HeldByAnother);
+    holder.release();
+
+    ::chmod(lockName, 0644);
+    EXPECT_EQ(runAsOrdinaryUser([] {
+                  FileLock other;
+                  const FileLockResult result = other.acquire(lockName);
+                  return other.failureReason() == "Permission denied" ? static_cast<int>(result)
+                                                                      : 100;
+              }),
+              static_cast<int>(FileLockResult::CannotLock));
+    ::umask(oldMask);
+}

@@ -2,10 +2,16 @@
 // holder at a time, whoever made what lies there and whatever the data folder lets them write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kit/FileLock.h"
+#include "kit/testing/FileWriteTesting.h"
+#include "records/SaveData.h"
+#include "records/SaveFileLock.h"
 #include "startup/GameFolderLock.h"
 #include "support/FileBytes.h"
 #include "support/OrdinaryUser.h"
@@ -14,6 +20,27 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+void writeGoodSaveFile() {
+    SaveData save;
+    save.buttonMaskS = 0x4000;
+    ASSERT_TRUE(save.resetRanking());
+}
+
+// Takes the game folder as a starting copy does, and gives it back.
+void holdGameFolder() {
+    std::string report;
+    EXPECT_TRUE(lockGameFolder(report)) << report;
+    unlockGameFolder();
+}
+
+// Puts the real lock calls and waits back when a test ends.
+struct LockHooks {
+    LockHooks() = default;
+    ~LockHooks() { endFileWriteHooks(); }
+    LockHooks(const LockHooks&) = delete;
+    LockHooks& operator=(const LockHooks&) = delete;
+};
 
 TEST(GameFolderLockTest, OneCopyHoldsTheFolderUntilItGivesItBack) {
     TempFolder folder{TempFolder::DataFolder};
@@ -66,6 +93,139 @@ TEST(GameFolderLockTest, EveryUserWhoCanReadTheDataFolderTakesTheLock) {
         fs::permissions("data", fs::perms(0755));
         EXPECT_EQ(answer, 0);
     }
+}
+
+// Only names that carry the marker of the game's own temporary files go; a player's copies
+// beside the files, whatever their names, stay.
+TEST(GameFolderLockTest, TheHolderRemovesWritesThatAKillCut) {
+    TempFolder folder(TempFolder::DataAndReplayFolders);
+    writeGoodSaveFile();
+    for (const char* name :
+         {"data/saves.tss.tilefall-tmp-a1B2c3", "data/replay/00042.dat.tilefall-tmp-Zz9Yy8",
+          "data/replay/32767.dat.tilefall-tmp-000000",
+          "data/saves.tss.damaged-1.tilefall-tmp-x1y2z3",
+          "data/saves.tss.damaged-12.tilefall-tmp-q9W8e7", "data/saves.tss.damaged-1",
+          "data/replay/00042.dat", "data/saves.tss.bak", "data/saves.tss.backup",
+          "data/saves.tss.a1B2c3", "data/replay/12627.dat.backup", "data/replay/00042.dat.Zz9Yy8",
+          "data/replay/notes.dat.abcdef", "data/other",
+          // Temporary names of the player's own copies, which only look like the game's.
+          "data/saves.tss.damaged-1x.tilefall-tmp-abcdef",
+          "data/saves.tss.damaged-1.bak.tilefall-tmp-abcdef",
+          "data/saves.tss.damaged-3 copy.tilefall-tmp-abcdef",
+          "data/saves.tss.damaged-.tilefall-tmp-abcdef"}) {
+        writeBytes(name, {1});
+    }
+    holdGameFolder();
+    EXPECT_EQ(folder.listing(), (std::vector<std::string>{
+                                    "data",
+                                    "data/other",
+                                    "data/replay",
+                                    "data/replay/00042.dat",
+                                    "data/replay/00042.dat.Zz9Yy8",
+                                    "data/replay/12627.dat.backup",
+                                    "data/replay/notes.dat.abcdef",
+                                    "data/saves.tss",
+                                    "data/saves.tss.a1B2c3",
+                                    "data/saves.tss.backup",
+                                    "data/saves.tss.bak",
+                                    "data/saves.tss.damaged-.tilefall-tmp-abcdef",
+                                    "data/saves.tss.damaged-1",
+                                    "data/saves.tss.damaged-1.bak.tilefall-tmp-abcdef",
+                                    "data/saves.tss.damaged-1x.tilefall-tmp-abcdef",
+                                    "data/saves.tss.damaged-3 copy.tilefall-tmp-abcdef",
+                                }));
+}
+
+// A save file reached through a link is written beside the link's end: the leftovers of a cut
+// write there go too, and only they.
+TEST(GameFolderLockTest, TheHolderRemovesCutWritesBesideTheLinksEnd) {
+    TempFolder folder(TempFolder::DataAndReplayFolders);
+    folder.makeFolder("elsewhere");
+    writeGoodSaveFile();
+    fs::rename(saveFilePath, "elsewhere/real.tss");
+    fs::create_symlink("../elsewhere/real.tss", saveFilePath);
+    for (const char* name : {"elsewhere/real.tss.tilefall-tmp-a1B2c3", "elsewhere/real.tss.backup",
+                             "elsewhere/real.tss.tilefall-tmp-a1B2c3d", "elsewhere/other"})
+        writeBytes(name, {1});
+    holdGameFolder();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("elsewhere"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"other", "real.tss", "real.tss.backup",
+                                               "real.tss.tilefall-tmp-a1B2c3d"}));
+    EXPECT_TRUE(fs::is_symlink(saveFilePath));
+}
+
+// What must not start says why: a data folder that is not there, or that no lock can be taken on;
+// where the file system locks only what is open for writing, the lock goes through a lock file
+// and still keeps a second copy off.
+TEST(GameFolderLockTest, AFolderThatCannotBeLockedIsNeverPlayed) {
+    const std::string tail = "), so another copy of the game might be running; this one ends.";
+    struct Case {
+        const char* what;
+        TempFolder::Layout layout;
+        void (*answer)();
+        bool start;
+        std::string report;
+    } cases[] = {
+        {"no data folder", TempFolder::Empty, [] {}, false,
+         "the data folder ./data cannot be locked (No such file or directory" + tail},
+        {"a file system without locks", TempFolder::DataFolder, [] { refuseFileLocks(ENOLCK); },
+         false, "the data folder ./data cannot be locked (No locks available" + tail},
+        {"NFS", TempFolder::DataFolder, answerFileLocksAsNfs, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder{c.layout};
+        const LockHooks hooks;
+        c.answer();
+        std::string report;
+        EXPECT_EQ(lockGameFolder(report), c.start);
+        EXPECT_EQ(report, c.report);
+        if (!c.start) continue;
+        FileLock other;
+        EXPECT_EQ(other.acquire("./data"), FileLockResult::HeldByAnother);
+        unlockGameFolder();
+        EXPECT_EQ(other.acquire("./data"), FileLockResult::Held);
+    }
+}
+
+// A save file linked into another folder: the copy holds that folder too, so that a copy on
+// another game folder whose save file leads there is refused. One linked to the data folder
+// itself is not locked twice, and no lock of the copy's own is waited for.
+TEST(GameFolderLockTest, TheFolderAtTheEndOfTheSaveFilesLinkIsHeldToo) {
+    TempFolder folder{TempFolder::DataFolder};
+    folder.makeFolder("shared");
+    fs::create_symlink("../shared/saves.tss", saveFilePath);
+    std::string report;
+    ASSERT_TRUE(lockGameFolder(report)) << report;
+    FileLock other;
+    EXPECT_EQ(other.acquire("shared"), FileLockResult::HeldByAnother);
+    unlockGameFolder();
+    ASSERT_EQ(other.acquire("shared"), FileLockResult::Held);
+    EXPECT_FALSE(lockGameFolder(report));
+    EXPECT_EQ(report, "another copy of the game is already running; this one ends.");
+    EXPECT_EQ(other.acquire("./data"), FileLockResult::Held) << "the data folder was let go";
+}
+
+TEST(GameFolderLockTest, ASaveFileLinkedToTheDataFolderWaitsForNoLock) {
+    TempFolder folder{TempFolder::DataAndReplayFolders};
+    fs::create_symlink(".", saveFilePath);
+    const LockHooks hooks;
+    limitFileLockWaits(0);
+    watchFileLocks();
+    std::string report;
+    ASSERT_TRUE(lockGameFolder(report)) << report;
+    {
+        const SaveFileLock lock;
+        EXPECT_FALSE(lock.refused());
+    }
+    SaveData game;
+    game.insertResult(100, 1, 1, 1, {1, 2, 3, 4, 5, 6});
+    EXPECT_FALSE(game.lastSaveWritten());
+    EXPECT_EQ(fileLockRefusals(), 0);
+    unlockGameFolder();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -127,70 +126,6 @@ TEST(MainStateSaveFileTest, AFileThatCannotBeReadIsReportedAndKept) {
     EXPECT_EQ(fs::status(saveFilePath).permissions(), fs::perms::owner_write);
     EXPECT_EQ(readBytes(saveFilePath), before);
     EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss"}));
-}
-
-// Only names that carry the marker of the game's own temporary files go; a player's copies
-// beside the files, whatever their names, stay.
-TEST(MainStateSaveFileTest, TheStartRemovesWritesThatAKillCut) {
-    TempFolder folder(TempFolder::DataAndReplayFolders);
-    setLogFileEnabled(0);
-    writeGoodSaveFile();
-    for (const char* name :
-         {"data/saves.tss.tilefall-tmp-a1B2c3", "data/replay/00042.dat.tilefall-tmp-Zz9Yy8",
-          "data/replay/32767.dat.tilefall-tmp-000000",
-          "data/saves.tss.damaged-1.tilefall-tmp-x1y2z3",
-          "data/saves.tss.damaged-12.tilefall-tmp-q9W8e7", "data/saves.tss.damaged-1",
-          "data/replay/00042.dat", "data/saves.tss.bak", "data/saves.tss.backup",
-          "data/saves.tss.a1B2c3", "data/replay/12627.dat.backup", "data/replay/00042.dat.Zz9Yy8",
-          "data/replay/notes.dat.abcdef", "data/other",
-          // Temporary names of the player's own copies, which only look like the game's.
-          "data/saves.tss.damaged-1x.tilefall-tmp-abcdef",
-          "data/saves.tss.damaged-1.bak.tilefall-tmp-abcdef",
-          "data/saves.tss.damaged-3 copy.tilefall-tmp-abcdef",
-          "data/saves.tss.damaged-.tilefall-tmp-abcdef"}) {
-        writeBytes(name, {1});
-    }
-    { MainState state; }
-    EXPECT_EQ(folder.listing(), (std::vector<std::string>{
-                                    "data",
-                                    "data/other",
-                                    "data/replay",
-                                    "data/replay/00042.dat",
-                                    "data/replay/00042.dat.Zz9Yy8",
-                                    "data/replay/12627.dat.backup",
-                                    "data/replay/notes.dat.abcdef",
-                                    "data/saves.tss",
-                                    "data/saves.tss.a1B2c3",
-                                    "data/saves.tss.backup",
-                                    "data/saves.tss.bak",
-                                    "data/saves.tss.damaged-.tilefall-tmp-abcdef",
-                                    "data/saves.tss.damaged-1",
-                                    "data/saves.tss.damaged-1.bak.tilefall-tmp-abcdef",
-                                    "data/saves.tss.damaged-1x.tilefall-tmp-abcdef",
-                                    "data/saves.tss.damaged-3 copy.tilefall-tmp-abcdef",
-                                }));
-}
-
-// A save file reached through a link is written beside the link's end: the leftovers of a cut
-// write there go too, and only they.
-TEST(MainStateSaveFileTest, TheStartRemovesCutWritesBesideTheLinksEnd) {
-    TempFolder folder(TempFolder::DataAndReplayFolders);
-    setLogFileEnabled(0);
-    folder.makeFolder("elsewhere");
-    writeGoodSaveFile();
-    fs::rename(saveFilePath, "elsewhere/real.tss");
-    fs::create_symlink("../elsewhere/real.tss", saveFilePath);
-    for (const char* name : {"elsewhere/real.tss.tilefall-tmp-a1B2c3", "elsewhere/real.tss.backup",
-                             "elsewhere/real.tss.tilefall-tmp-a1B2c3d", "elsewhere/other"})
-        writeBytes(name, {1});
-    { MainState state; }
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator("elsewhere"))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"other", "real.tss", "real.tss.backup",
-                                               "real.tss.tilefall-tmp-a1B2c3d"}));
-    EXPECT_TRUE(fs::is_symlink(saveFilePath));
 }
 
 TEST(MainStateSaveFileTest, TheMasksOfAGoodFileAreRead) {
