@@ -1,6 +1,5 @@
 #include "app/GameProgram.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -26,11 +25,12 @@ uint32_t lastFrameStamp = 0;
 
 namespace {
 
+constexpr const char* programName = "Tilefall2";
 constexpr const char* windowTitle = "Tessavin by Brambleyard";
 constexpr int iconResource = 100;
 
 // Says a line of the game's on standard error, and in the log file in debug mode.
-void reportLine(const std::string& line) { kitReport(("Tilefall2: " + line + "\n").c_str()); }
+void reportLine(const std::string& line) { kitReport((line + "\n").c_str()); }
 
 // Every file of the game lies below ./data. A desktop launcher starts the program in some other
 // folder: then the game moves to its own folder when its assets lie there. False, after telling
@@ -41,9 +41,9 @@ bool enterFolderWithData() {
     applyGameArchiveSettings();
     std::string report;
     if (enterGameFolder(programFolder(), report)) return true;
-    std::fprintf(stderr, "Tilefall2: %s\n", report.c_str());
-    std::fflush(stderr);
-    showErrorMessageBox(report.c_str(), "Tilefall2");
+    // Said once: the box is shown only where a screen shows it, not again on standard error.
+    reportOnStandardError((report + "\n").c_str());
+    showErrorMessageBoxOnScreen(report.c_str(), programName);
     return false;
 }
 
@@ -83,6 +83,8 @@ void parseCommandLine(int argc, const char* const* argv) {
 }
 
 bool initApplication() {
+    // Before anything is said: the kit's lines, a missing asset's among them, carry the name.
+    setReportName(programName);
     // Every asset load of the kit goes through the archive file system.
     ArchiveFileSystem::attachToKit();
     if (!fullScreen) {

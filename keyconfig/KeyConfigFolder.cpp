@@ -1,17 +1,13 @@
 #include "keyconfig/KeyConfigFolder.h"
 
-#include <cstdio>
-
 #include "archive/ArchiveFileSystem.h"
+#include "kit/KitLog.h"
 #include "startup/GameFolder.h"
 
 void enterKeyConfigFolder(const std::string& programFolder) {
     applyGameArchiveSettings();
     std::string report;
-    if (!enterGameFolder(programFolder, report)) {
-        std::fprintf(stderr, "TessavinKeyconfig: %s\n", report.c_str());
-        std::fflush(stderr);
-    }
+    if (!enterGameFolder(programFolder, report)) reportOnStandardError((report + "\n").c_str());
     // The tool reads no asset: the archives the search opened are closed again.
     ArchiveFileSystem::reset();
 }

@@ -3,11 +3,36 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace {
 
 std::atomic<bool> logEnabled{true};
 std::mutex logMutex;
+std::mutex nameMutex;
+std::string reportName;
+
+// The text with the program's name before each of its lines.
+std::string withReportName(const char* text) {
+    std::string prefix;
+    {
+        std::lock_guard<std::mutex> lock(nameMutex);
+        if (!reportName.empty()) prefix = reportName + ": ";
+    }
+    std::string named;
+    bool lineStart = true;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (lineStart) named += prefix;
+        named += *c;
+        lineStart = *c == '\n';
+    }
+    return named;
+}
+
+void writeToStandardError(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
 
 }  // namespace
 
@@ -16,11 +41,21 @@ int setLogFileEnabled(int enabled) {
     return 0;
 }
 
+void setReportName(const char* name) {
+    std::lock_guard<std::mutex> lock(nameMutex);
+    reportName = name != nullptr ? name : "";
+}
+
+void reportOnStandardError(const char* text) {
+    if (text == nullptr) return;
+    writeToStandardError(withReportName(text));
+}
+
 void kitReport(const char* text) {
     if (text == nullptr) return;
-    std::fputs(text, stderr);
-    std::fflush(stderr);
-    kitLog(text);
+    const std::string named = withReportName(text);
+    writeToStandardError(named);
+    kitLog(named.c_str());
 }
 
 void kitLog(const char* text) {

@@ -140,14 +140,18 @@ GtkMessageBox& gtkMessageBox() {
 
 }  // namespace
 
-void showErrorMessageBox(const char* text, const char* caption) {
+bool showErrorMessageBoxOnScreen(const char* text, const char* caption) {
     if (text == nullptr) text = "";
     if (caption == nullptr) caption = "";
+    if (videoDriverIsHeadless()) return false;
+    SDL_Window* owner = kitRuntime().window;
+    if (gtkMessageBox().show(text, caption, owner)) return true;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner) == 0;
+}
+
+void showErrorMessageBox(const char* text, const char* caption) {
     // Without a display the message goes to standard error and the program goes on.
-    if (!videoDriverIsHeadless()) {
-        SDL_Window* owner = kitRuntime().window;
-        if (gtkMessageBox().show(text, caption, owner)) return;
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner) == 0) return;
-    }
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (showErrorMessageBoxOnScreen(text, caption)) return;
+    std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "",
+                 text != nullptr ? text : "");
 }

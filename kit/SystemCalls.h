@@ -11,6 +11,9 @@
 // Shows a modal error message box (UTF-8). Without a display the message goes to
 // standard error and the program goes on.
 void showErrorMessageBox(const char* text, const char* caption);
+// The same box, where a display shows one; false, and nothing said, where none can be shown: for
+// a message that the program writes to standard error itself.
+bool showErrorMessageBoxOnScreen(const char* text, const char* caption);
 // Deletes a file; false when it could not be deleted (missing, no access).
 bool deleteFile(const char* path);
 // True when a file or folder of that path exists.

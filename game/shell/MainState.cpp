@@ -119,10 +119,10 @@ void reportGameEndSave(const SaveData& saveData) {
         std::fprintf(stderr,
                      "Tilefall2: writing the save file %s failed; the ranking is not saved.\n",
                      saveFilePath);
-    }
-    if (unwrittenReplay != -1 || saveData.lastReplayNumbersExhausted() ||
-        !saveData.lastSaveWritten())
+        // The box says that the record is lost, which only an unwritten save file means: a
+        // game without its replay is ranked and saved all the same.
         showErrorMessageBox(saveFileWriteErrorText, saveFileErrorCaption);
+    }
 }
 
 void captureScreen() { GetDrawScreenGraph(0, 0, 640, 480, mainState->captureImage, 1); }

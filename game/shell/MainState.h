@@ -55,10 +55,11 @@ public:
 extern MainState* mainState;
 
 // Tells the player what the game's end did with the files: a line on standard
-// error names the copy kept of a damaged save file; a save file or a replay
-// that could not be written (a full disk, a read-only file or folder, a folder
-// in its place) gets a line and the save file's message box, shown once. Play
-// goes on once the box is closed.
+// error names the copy kept of a damaged save file, and one says that the game
+// is ranked without a replay, whose file could not be written or whose numbers
+// are all taken; a save file that could not be written (a full disk, a
+// read-only file or folder, a folder in its place) gets a line and the save
+// file's message box. Play goes on once the box is closed.
 void reportGameEndSave(const SaveData& saveData);
 
 // Copies the back buffer into the capture image, for the zoom of a hand-over.

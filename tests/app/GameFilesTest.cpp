@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "support/ArchiveWriter.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
+#include "support/TextCount.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ void makePipe(const fs::path& path) {
     fs::remove(path);
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
 }
+
+const std::vector<std::string> noLines;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -159,6 +163,30 @@ TEST_F(GameFilesTest, FindsItsDataInTheWorkingDirectoryOrBesideTheProgram) {
     }
 }
 
+// The game itself, with its data in neither folder, headless or with no screen at all: the box
+// that it cannot show is not said again on standard error, where each line of the message
+// carries the program's name.
+TEST_F(GameFilesTest, NoDataAnywhereIsSaidOnceWithTheProgramsNameOnEveryLine) {
+    fs::create_directories("start");
+    fs::create_directories("install");
+    fs::copy_file(runFolder() / "Tilefall2", "install/Tilefall2");
+    for (const std::string screen :
+         {"SDL_VIDEODRIVER=dummy", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"}) {
+        SCOPED_TRACE(screen);
+        const ProgramRun run = runCommand("cd start && env " + screen + " ../install/Tilefall2");
+        EXPECT_EQ(run.exitCode, 255) << run.errors;
+        EXPECT_EQ(unnamedOrRepeatedLines(run.errors, "Tilefall2"), noLines) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 5) << run.errors;
+        EXPECT_TRUE(contains(run.errors, "Tilefall2: The game's data was not found.\n"))
+            << run.errors;
+        EXPECT_TRUE(contains(run.errors, "Tilefall2:   " + fs::absolute("start").string() + "\n"))
+            << run.errors;
+        EXPECT_TRUE(contains(run.errors, "Tilefall2:   " + fs::absolute("install").string()))
+            << run.errors;
+        EXPECT_TRUE(fs::is_empty("start"));
+    }
+}
+
 // A named pipe where the archive search looks for an archive is no archive, and one in place of
 // the save file is no save file: the game starts without waiting and reads its assets from their
 // folder.
@@ -176,8 +204,8 @@ TEST_F(GameFilesTest, PipesAreNeverWaitedFor) {
 }
 
 // Each asset that is missing, damaged, huge or no file at all gets its line on standard error,
-// and the game plays on without it. A huge file is refused before it is read: the program's peak
-// memory stays far below the files' size.
+// once and beginning with the program's name, and the game plays on without it. A huge file is
+// refused before it is read: the program's peak memory stays far below the files' size.
 TEST_F(GameFilesTest, EachAssetThatCannotLoadIsNamedAndTheGameGoesOn) {
     constexpr uintmax_t huge = uintmax_t{1} << 30;
     struct Case {
@@ -211,6 +239,7 @@ TEST_F(GameFilesTest, EachAssetThatCannotLoadIsNamedAndTheGameGoesOn) {
         const std::string text = run.errors.substr(line, run.errors.find('\n', line) - line);
         EXPECT_TRUE(contains(text, c.reason)) << text;
     }
+    EXPECT_EQ(unnamedOrRepeatedLines(run.errors, "Tilefall2"), noLines) << run.errors;
     EXPECT_FALSE(contains(run.errors, "blocks.png")) << run.errors;
     EXPECT_FALSE(contains(run.errors, "05.ogg")) << run.errors;
     // Without the word "debug" the errors go to standard error only.

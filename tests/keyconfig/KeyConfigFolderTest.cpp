@@ -13,6 +13,7 @@
 #include "support/FileBytes.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
+#include "support/TextCount.h"
 #include "tests/keyconfig/TestDialogWindow.h"
 #include "tests/startup/GameAssetFiles.h"
 
@@ -75,7 +76,8 @@ TEST_F(KeyConfigFolderTest, StartedElsewhereItConfiguresTheSaveFileBesideTheProg
 }
 
 // The program itself looks beside its own file: a copy of it without the game's data says that
-// it found the data in neither folder (and, with no display, that it cannot open one).
+// it found the data in neither folder (and, with no display, that it cannot open one), each line
+// with the tool's name.
 TEST_F(KeyConfigFolderTest, TheProgramNamesBothFoldersWhenNeitherHoldsTheData) {
     fs::create_directories("start");
     fs::create_directories("install");
@@ -89,6 +91,8 @@ TEST_F(KeyConfigFolderTest, TheProgramNamesBothFoldersWhenNeitherHoldsTheData) {
         << errors;
     EXPECT_NE(errors.find((folder.path() / "start").string()), std::string::npos) << errors;
     EXPECT_NE(errors.find((folder.path() / "install").string()), std::string::npos) << errors;
+    EXPECT_EQ(unnamedOrRepeatedLines(errors, "TessavinKeyconfig"), std::vector<std::string>{})
+        << errors;
 }
 
 }  // namespace

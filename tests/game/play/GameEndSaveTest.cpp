@@ -1,5 +1,6 @@
 // The end of a live game writes the ranking and the replay: a write that fails is told to the
-// player, play goes on, a save file that could not be read at the start is never written over,
+// player (a save file not written in a box, a replay not written on standard error only), play
+// goes on, a save file that could not be read at the start is never written over,
 // and one that was damaged is kept beside it first.
 #include <gtest/gtest.h>
 
@@ -106,8 +107,8 @@ TEST_F(GameEndSaveTest, AFailedWriteIsToldAndPlayGoesOn) {
     }
 }
 
-// A replay that cannot be written is told like a save file that cannot, and the game stands in the
-// ranking without one; a missing replay folder is made.
+// A replay that cannot be written is told on standard error, and the game stands in the saved
+// ranking without one; no box says that the record is lost. A missing replay folder is made.
 TEST_F(GameEndSaveTest, AReplayThatCannotBeWrittenIsTold) {
     struct Case {
         const char* what;
@@ -137,7 +138,7 @@ TEST_F(GameEndSaveTest, AReplayThatCannotBeWrittenIsTold) {
             << messages;
         EXPECT_EQ(countOccurrences(messages, "the game is ranked without a replay"), failures)
             << messages;
-        EXPECT_EQ(countOccurrences(messages, saveFileWriteErrorText), failures) << messages;
+        EXPECT_EQ(countOccurrences(messages, saveFileErrorCaption), 0) << messages;
         EXPECT_EQ(countOccurrences(messages, "writing the save file"), 0) << messages;
         SaveData onDisk;
         ASSERT_EQ(onDisk.load(), LoadOk);
@@ -155,7 +156,8 @@ TEST_F(GameEndSaveTest, AReplayThatCannotBeWrittenIsTold) {
 }
 
 // With every replay number taken in the replay folder, the game's end does not draw for ever: the
-// game ranks without a replay, the player is told, and no file there is written over.
+// game ranks without a replay, standard error says so (no box: the ranking is saved), and no file
+// there is written over.
 TEST_F(GameEndSaveTest, EveryReplayNumberTakenRanksTheGameWithoutAReplay) {
     fs::remove_all(saveFilePath);
     restart();
@@ -168,7 +170,7 @@ TEST_F(GameEndSaveTest, EveryReplayNumberTakenRanksTheGameWithoutAReplay) {
                                "is ranked without a replay.\n"),
               1)
         << messages;
-    EXPECT_EQ(countOccurrences(messages, saveFileWriteErrorText), 1) << messages;
+    EXPECT_EQ(countOccurrences(messages, saveFileErrorCaption), 0) << messages;
     SaveData onDisk;
     ASSERT_EQ(onDisk.load(), LoadOk);
     EXPECT_EQ(onDisk.entries[0].score, 4321);
