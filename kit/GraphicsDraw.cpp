@@ -222,7 +222,7 @@ template <typename Real>
 struct PlanePoint {
     Real x, y;
 };
-using ExactPoint = PlanePoint<double>;
+using DoublePoint = PlanePoint<double>;
 
 // The corners of a thick line, in order round it: a quad around the segment through the pixel
 // centres.
@@ -244,25 +244,25 @@ std::array<PlanePoint<Real>, 4> thickLineCorners(int x1, int y1, int x2, int y2,
 }
 
 // Cuts the convex polygon to the rectangle [left, right] x [top, bottom], side by side.
-std::vector<ExactPoint> cutPolygon(std::vector<ExactPoint> polygon, double left, double top,
-                                   double right, double bottom) {
+std::vector<DoublePoint> cutPolygon(std::vector<DoublePoint> polygon, double left, double top,
+                                    double right, double bottom) {
     // Each side as the signed distance inside it.
-    const std::function<double(const ExactPoint&)> inside[4] = {
-        [&](const ExactPoint& p) { return p.x - left; },
-        [&](const ExactPoint& p) { return right - p.x; },
-        [&](const ExactPoint& p) { return p.y - top; },
-        [&](const ExactPoint& p) { return bottom - p.y; },
+    const std::function<double(const DoublePoint&)> inside[4] = {
+        [&](const DoublePoint& p) { return p.x - left; },
+        [&](const DoublePoint& p) { return right - p.x; },
+        [&](const DoublePoint& p) { return p.y - top; },
+        [&](const DoublePoint& p) { return bottom - p.y; },
     };
     for (const auto& distance : inside) {
-        std::vector<ExactPoint> kept;
+        std::vector<DoublePoint> kept;
         for (size_t i = 0; i < polygon.size(); ++i) {
-            const ExactPoint& a = polygon[i];
-            const ExactPoint& b = polygon[(i + 1) % polygon.size()];
+            const DoublePoint& a = polygon[i];
+            const DoublePoint& b = polygon[(i + 1) % polygon.size()];
             const double da = distance(a), db = distance(b);
             if (da >= 0) kept.push_back(a);
             if ((da >= 0) != (db >= 0)) {
                 const double t = da / (da - db);
-                kept.push_back(ExactPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+                kept.push_back(DoublePoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
             }
         }
         polygon = std::move(kept);
@@ -272,10 +272,10 @@ std::vector<ExactPoint> cutPolygon(std::vector<ExactPoint> polygon, double left,
 }
 
 // A convex polygon of one colour, as a fan of triangles.
-int fillPolygon(const std::vector<ExactPoint>& polygon, SDL_Color colour) {
+int fillPolygon(const std::vector<DoublePoint>& polygon, SDL_Color colour) {
     if (polygon.size() < 3) return 0;
     std::vector<SDL_Vertex> vertices;
-    for (const ExactPoint& point : polygon) {
+    for (const DoublePoint& point : polygon) {
         const SDL_FPoint position{static_cast<float>(point.x), static_cast<float>(point.y)};
         vertices.push_back(SDL_Vertex{position, colour, {0, 0}});
     }
