@@ -414,28 +414,34 @@ int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickn
         if (backBufferIsOwnSurface()) return drawLinePoints(x1, y1, x2, y2, c);
         return SDL_RenderDrawLine(renderer(), x1, y1, x2, y2) == 0 ? 0 : -1;
     }
-    const auto corners = thickLineCorners<float>(x1, y1, x2, y2, thickness);
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, c, {0, 0}};
     // A quad that reaches far past the target is cut to a box around it first: SDL's sums
     // would overrun on its corners, and its rasteriser would walk their whole box. The cut sides
-    // lie a target's size away from every pixel that can land.
+    // lie a target's size away from every pixel that can land. Each corner lies within half the
+    // thickness of an end's pixel centre (and a pixel more for rounding), so the ends tell which
+    // quads stay inside the box before any corner is made.
     const SDL_Rect bounds = targetBounds(graphics().state.target);
-    const float boxLeft = -static_cast<float>(bounds.w), boxRight = 2.0f * bounds.w;
-    const float boxTop = -static_cast<float>(bounds.h), boxBottom = 2.0f * bounds.h;
-    const auto outside = [&](const SDL_Vertex& v) {
-        return !(v.position.x >= boxLeft && v.position.x <= boxRight && v.position.y >= boxTop &&
-                 v.position.y <= boxBottom);
+    const double boxLeft = -bounds.w, boxRight = 2.0 * bounds.w;
+    const double boxTop = -bounds.h, boxBottom = 2.0 * bounds.h;
+    const double cornerReach = thickness / 2.0 + 1.0;
+    const auto quadInBox = [&](int x, int y) {
+        return x + 0.5 - cornerReach >= boxLeft && x + 0.5 + cornerReach <= boxRight &&
+               y + 0.5 - cornerReach >= boxTop && y + 0.5 + cornerReach <= boxBottom;
     };
-    if (std::any_of(std::begin(vertices), std::end(vertices), outside)) {
-        // Cut in doubles: a float corner a billion pixels out lies up to 64 pixels off, and the
-        // cut would carry that error onto the target.
-        const auto exact = thickLineCorners<double>(x1, y1, x2, y2, thickness);
-        return fillPolygon(
-            cutPolygon({exact.begin(), exact.end()}, boxLeft, boxTop, boxRight, boxBottom), c);
+    if (quadInBox(x1, y1) && quadInBox(x2, y2)) {
+        // Made in floats, not rounded from doubles: the two differ in the last bit now and then,
+        // which can move a pixel of the lines the game draws.
+        const auto corners = thickLineCorners<float>(x1, y1, x2, y2, thickness);
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i)
+            vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, c, {0, 0}};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        return SDL_RenderGeometry(renderer(), nullptr, vertices, 4, indices, 6) == 0 ? 0 : -1;
     }
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
-    return SDL_RenderGeometry(renderer(), nullptr, vertices, 4, indices, 6) == 0 ? 0 : -1;
+    // Cut in doubles: a float corner a billion pixels out lies up to 64 pixels off, and the cut
+    // would carry that error onto the target.
+    const auto corners = thickLineCorners<double>(x1, y1, x2, y2, thickness);
+    return fillPolygon(
+        cutPolygon({corners.begin(), corners.end()}, boxLeft, boxTop, boxRight, boxBottom), c);
 }
 
 int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {
