@@ -17,7 +17,7 @@
 #include "kit/StreamOps.h"
 
 // The game's settings, made right after initKit.
-inline constexpr const char* GameArchiveExtension = "dt";
+inline constexpr char GameArchiveExtension[] = "dt";
 inline constexpr int GameUseArchives = 1;
 // The key string is a build setting (TILEFALL_ARCHIVE_KEY), not a literal in the
 // code; the game's archives must be scrambled with the same string.

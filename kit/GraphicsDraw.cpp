@@ -222,7 +222,7 @@ template <typename Real>
 struct PlanePoint {
     Real x, y;
 };
-using ExactPoint = PlanePoint<double>;
+using DoublePoint = PlanePoint<double>;
 
 // The corners of a thick line, in order round it: a quad around the segment through the pixel
 // centres.
@@ -244,25 +244,25 @@ std::array<PlanePoint<Real>, 4> thickLineCorners(int x1, int y1, int x2, int y2,
 }
 
 // Cuts the convex polygon to the rectangle [left, right] x [top, bottom], side by side.
-std::vector<ExactPoint> cutPolygon(std::vector<ExactPoint> polygon, double left, double top,
-                                   double right, double bottom) {
+std::vector<DoublePoint> cutPolygon(std::vector<DoublePoint> polygon, double left, double top,
+                                    double right, double bottom) {
     // Each side as the signed distance inside it.
-    const std::function<double(const ExactPoint&)> inside[4] = {
-        [&](const ExactPoint& p) { return p.x - left; },
-        [&](const ExactPoint& p) { return right - p.x; },
-        [&](const ExactPoint& p) { return p.y - top; },
-        [&](const ExactPoint& p) { return bottom - p.y; },
+    const std::function<double(const DoublePoint&)> inside[4] = {
+        [&](const DoublePoint& p) { return p.x - left; },
+        [&](const DoublePoint& p) { return right - p.x; },
+        [&](const DoublePoint& p) { return p.y - top; },
+        [&](const DoublePoint& p) { return bottom - p.y; },
     };
     for (const auto& distance : inside) {
-        std::vector<ExactPoint> kept;
+        std::vector<DoublePoint> kept;
         for (size_t i = 0; i < polygon.size(); ++i) {
-            const ExactPoint& a = polygon[i];
-            const ExactPoint& b = polygon[(i + 1) % polygon.size()];
+            const DoublePoint& a = polygon[i];
+            const DoublePoint& b = polygon[(i + 1) % polygon.size()];
             const double da = distance(a), db = distance(b);
             if (da >= 0) kept.push_back(a);
             if ((da >= 0) != (db >= 0)) {
                 const double t = da / (da - db);
-                kept.push_back(ExactPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+                kept.push_back(DoublePoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
             }
         }
         polygon = std::move(kept);
@@ -272,10 +272,10 @@ std::vector<ExactPoint> cutPolygon(std::vector<ExactPoint> polygon, double left,
 }
 
 // A convex polygon of one colour, as a fan of triangles.
-int fillPolygon(const std::vector<ExactPoint>& polygon, SDL_Color colour) {
+int fillPolygon(const std::vector<DoublePoint>& polygon, SDL_Color colour) {
     if (polygon.size() < 3) return 0;
     std::vector<SDL_Vertex> vertices;
-    for (const ExactPoint& point : polygon) {
+    for (const DoublePoint& point : polygon) {
         const SDL_FPoint position{static_cast<float>(point.x), static_cast<float>(point.y)};
         vertices.push_back(SDL_Vertex{position, colour, {0, 0}});
     }
@@ -414,28 +414,34 @@ int drawLineSegment(int x1, int y1, int x2, int y2, RgbColour colour, int thickn
         if (backBufferIsOwnSurface()) return drawLinePoints(x1, y1, x2, y2, c);
         return SDL_RenderDrawLine(renderer(), x1, y1, x2, y2) == 0 ? 0 : -1;
     }
-    const auto corners = thickLineCorners<float>(x1, y1, x2, y2, thickness);
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, c, {0, 0}};
     // A quad that reaches far past the target is cut to a box around it first: SDL's sums
     // would overrun on its corners, and its rasteriser would walk their whole box. The cut sides
-    // lie a target's size away from every pixel that can land.
+    // lie a target's size away from every pixel that can land. Each corner lies within half the
+    // thickness of an end's pixel centre (and a pixel more for rounding), so the ends tell which
+    // quads stay inside the box before any corner is made.
     const SDL_Rect bounds = targetBounds(graphics().state.target);
-    const float boxLeft = -static_cast<float>(bounds.w), boxRight = 2.0f * bounds.w;
-    const float boxTop = -static_cast<float>(bounds.h), boxBottom = 2.0f * bounds.h;
-    const auto outside = [&](const SDL_Vertex& v) {
-        return !(v.position.x >= boxLeft && v.position.x <= boxRight && v.position.y >= boxTop &&
-                 v.position.y <= boxBottom);
+    const double boxLeft = -bounds.w, boxRight = 2.0 * bounds.w;
+    const double boxTop = -bounds.h, boxBottom = 2.0 * bounds.h;
+    const double cornerReach = thickness / 2.0 + 1.0;
+    const auto quadInBox = [&](int x, int y) {
+        return x + 0.5 - cornerReach >= boxLeft && x + 0.5 + cornerReach <= boxRight &&
+               y + 0.5 - cornerReach >= boxTop && y + 0.5 + cornerReach <= boxBottom;
     };
-    if (std::any_of(std::begin(vertices), std::end(vertices), outside)) {
-        // Cut in doubles: a float corner a billion pixels out lies up to 64 pixels off, and the
-        // cut would carry that error onto the target.
-        const auto exact = thickLineCorners<double>(x1, y1, x2, y2, thickness);
-        return fillPolygon(
-            cutPolygon({exact.begin(), exact.end()}, boxLeft, boxTop, boxRight, boxBottom), c);
+    if (quadInBox(x1, y1) && quadInBox(x2, y2)) {
+        // Made in floats, not rounded from doubles: the two differ in the last bit now and then,
+        // which can move a pixel of the lines the game draws.
+        const auto corners = thickLineCorners<float>(x1, y1, x2, y2, thickness);
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i)
+            vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, c, {0, 0}};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        return SDL_RenderGeometry(renderer(), nullptr, vertices, 4, indices, 6) == 0 ? 0 : -1;
     }
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
-    return SDL_RenderGeometry(renderer(), nullptr, vertices, 4, indices, 6) == 0 ? 0 : -1;
+    // Cut in doubles: a float corner a billion pixels out lies up to 64 pixels off, and the cut
+    // would carry that error onto the target.
+    const auto corners = thickLineCorners<double>(x1, y1, x2, y2, thickness);
+    return fillPolygon(
+        cutPolygon({corners.begin(), corners.end()}, boxLeft, boxTop, boxRight, boxBottom), c);
 }
 
 int drawRectangle(int x1, int y1, int x2, int y2, RgbColour colour, int fill) {

@@ -39,8 +39,10 @@ constexpr auto joinText(const Texts&... texts) {
 inline constexpr char dataFolderName[] = "data";
 // The data folder, as the game names its files: "./data".
 inline constexpr auto dataFolder = joinText("./", dataFolderName);
-// The asset folder, relative to the folder the game plays in: "data/data0/" (or the archive
+// The asset folder, relative to the folder the game plays in: "data/data0" (or the archive
 // data/data0.dt beside it).
-inline constexpr auto assetFolder = joinText(dataFolderName, "/data0/");
+inline constexpr auto assetFolderPath = joinText(dataFolderName, "/data0");
+// The same, as the asset files' names begin: "data/data0/".
+inline constexpr auto assetFolder = joinText(assetFolderPath, "/");
 
 }  // namespace layout

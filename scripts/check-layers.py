@@ -9,9 +9,11 @@ library) only from its own files, tests, benchmarks and the demo, never from the
 file of the tree must be compiled by the build, as its compile_commands.json lists it (by
 default a scratch configure with clang and the fuzz harnesses, so that every target is in it;
 `--build DIR` reads configured builds instead), and every header must be included from a
-compiled source, directly or through other headers. Prints each break of a rule and exits 1;
-`--table` prints the rules, `--self-test` plants wrong includes and unbuilt files in scratch
-trees and checks that each is refused.
+compiled source, directly or through other headers. No source is compiled into two targets of
+one build (but for the fuzz harnesses' instrumented copy of the archive), so that the play and
+the test command, which share build/, compile each file once. Prints each break of a rule and
+exits 1; `--table` prints the rules, `--self-test` plants wrong includes, unbuilt files and
+files built twice in scratch trees and checks that each is refused.
 """
 
 import argparse
@@ -19,6 +21,7 @@ import json
 import os
 import shutil
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -117,6 +120,10 @@ typeindex typeinfo unordered_map unordered_set utility valarray variant vector v
 assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h setjmp.h signal.h
 stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h
 """.split())
+
+# Targets that compile other targets' sources again on purpose: the fuzz harnesses' copy of the
+# archive, built with the fuzzer's instrumentation, which the game's own archive must not carry.
+INSTRUMENTED_COPIES = ["fuzz_archive"]
 
 COMPILED_SUFFIXES = (".cpp", ".cc", ".c")
 SOURCE_SUFFIXES = COMPILED_SUFFIXES + (".h", ".hpp")
@@ -280,18 +287,51 @@ def configure_scratch(root, build):
     return None
 
 
+def compile_entries(root, build):
+    """(source relative to the root, entry) of each compile in a build's compile_commands.json
+    of a file of the tree."""
+    base = os.path.realpath(root)
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        for entry in json.load(f):
+            path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+            relative = os.path.relpath(path, base)
+            if not relative.startswith(".."):
+                yield relative.replace(os.sep, "/"), entry
+
+
 def compiled_sources(root, builds):
     """The tree's files that the builds' compile_commands.json compile, relative to the root."""
-    base = os.path.realpath(root)
-    compiled = set()
-    for build in builds:
-        with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
-            for entry in json.load(f):
-                path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-                relative = os.path.relpath(path, base)
-                if not relative.startswith(".."):
-                    compiled.add(relative.replace(os.sep, "/"))
-    return compiled
+    return {path for build in builds for path, _ in compile_entries(root, build)}
+
+
+def target_of(entry):
+    """The target a compile builds into, as its object file names it
+    (-o .../CMakeFiles/<target>.dir/...); None when it names none."""
+    output = entry.get("output")
+    if output is None:
+        arguments = entry.get("arguments") or shlex.split(entry.get("command", ""))
+        for flag, value in zip(arguments, arguments[1:]):
+            if flag == "-o":
+                output = value
+    match = re.search(r"CMakeFiles[/\\]([^/\\]+)\.dir[/\\]", output or "")
+    return match.group(1) if match else None
+
+
+def check_compiled_once(root, build):
+    """Every file of the tree that one build compiles into two targets, as 'path: reason'."""
+    targets = {}
+    problems = []
+    for path, entry in compile_entries(root, build):
+        target = target_of(entry)
+        if target is None:
+            problems.append(f"{path}: its object file in {build} names no target")
+        elif target not in INSTRUMENTED_COPIES:
+            targets.setdefault(path, []).append(target)
+    for path, names in sorted(targets.items()):
+        if len(names) > 1:
+            problems.append(f"{path}: compiled into {', '.join(sorted(names))} (make it a library"
+                            " that they link, so that it is compiled once)")
+    return problems
 
 
 def reached_headers(root, compiled):
@@ -331,12 +371,14 @@ def check(root, builds=None):
         missing = [b for b in builds if not os.path.isfile(os.path.join(b, "compile_commands.json"))]
         if missing:
             return problems + [f"{b}: no compile_commands.json (configure it first)" for b in missing]
-        return problems + check_built(root, compiled_sources(root, builds))
+        twice = [p for b in builds for p in check_compiled_once(root, b)]
+        return problems + check_built(root, compiled_sources(root, builds)) + twice
     with tempfile.TemporaryDirectory(prefix="check-layers-") as build:
         failure = configure_scratch(root, build)
         if failure:
             return problems + [failure]
-        return problems + check_built(root, compiled_sources(root, [build]))
+        return (problems + check_built(root, compiled_sources(root, [build])) +
+                check_compiled_once(root, build))
 
 
 def print_table():
@@ -357,6 +399,8 @@ def print_table():
     for restricted, users in RESTRICTED.items():
         print(f"{restricted}/ only from: its own files, {', '.join(users)}")
     print("Every .c/.cc/.cpp file is compiled by the build; every header is included from one.")
+    print("No file is compiled into two targets of one build, but by "
+          + ", ".join(INSTRUMENTED_COPIES) + ".")
 
 
 # Planted files: (path, its include, whether the check must refuse it).
@@ -431,7 +475,7 @@ SELF_TEST_HEADERS = [
     "startup/GameFolder.h", "app/GameProgram.h", "tests/startup/GameAssetFiles.h"]
 
 # Planted files for the build's list: (path, whether the check must refuse it). The scratch
-# project below compiles the first two alone.
+# project below compiles the first, the last three and the header the first includes.
 SELF_TEST_BUILT = [
     ("kit/Listed.cpp", False),
     ("kit/Used.h", False),
@@ -442,14 +486,23 @@ SELF_TEST_BUILT = [
     ("kit/random.cpp", True),
     ("keyconfig/main.c", True),
     ("game/play/GameScreen.c", True),
+    ("kit/Twice.cpp", True),
+    ("tools/Shared.cpp", True),
+    ("archive/Fuzzed.cpp", False),
 ]
 
 SELF_TEST_PROJECT = """cmake_minimum_required(VERSION 3.25)
 project(Planted LANGUAGES C CXX)
 add_library(planted STATIC
   kit/Listed.cpp
+  kit/Twice.cpp
+  archive/Fuzzed.cpp
   # kit/Commented.cpp is named here in a comment only.
 )
+add_library(planted_again OBJECT kit/Twice.cpp)
+add_executable(tool tools/Shared.cpp)
+add_executable(tool_test tools/Shared.cpp)
+add_library(fuzz_archive OBJECT archive/Fuzzed.cpp)
 if(FALSE)
   add_executable(records_tests tests/records/SaveDataTest.cpp)
 endif()
@@ -486,7 +539,8 @@ def self_test_built():
                                 capture_output=True, text=True)
         if result.returncode != 0:
             return [f"the planted project did not configure:\n{result.stderr}"]
-        problems = check_built(root, compiled_sources(root, [build]))
+        problems = (check_built(root, compiled_sources(root, [build])) +
+                    check_compiled_once(root, build))
         for path, refused in SELF_TEST_BUILT:
             refusals = [p for p in problems if p.startswith(path + ":")]
             if bool(refusals) != refused:
@@ -523,7 +577,8 @@ def main():
     if problems:
         print(f"check-layers: {len(problems)} break(s) of the rules", file=sys.stderr)
         return 1
-    print("check-layers: every include keeps to the rules and the build compiles every source")
+    print("check-layers: every include keeps to the rules and the build compiles every source,"
+          " each once")
     return 0
 
 

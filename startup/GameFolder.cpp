@@ -28,6 +28,11 @@ std::string workingDirectory() {
     return getPlainDirectory(folder, sizeof folder) == 0 ? std::string(folder) : std::string();
 }
 
+// Where the game's data was looked for, in the report of a folder without it.
+constexpr auto assetsLookedFor =
+    layout::joinText("Tilefall2 looks for ", layout::assetFolder, " (or the archive ",
+                     layout::assetFolderPath, ".", GameArchiveExtension, ")\n");
+
 std::string withSlash(const std::string& folder) {
     return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
@@ -57,10 +62,8 @@ bool enterGameFolder(const std::string& programFolder, std::string& report) {
                             (here == AssetPresence::None && beside == AssetPresence::Some);
     if (useProgram && changePlainDirectory(programFolder.c_str()) == 0) return true;
     if (here != AssetPresence::None) return true;
-    report =
-        "The game's data was not found.\n"
-        "Tilefall2 looks for data/data0/ (or the archive data/data0.dt)\n"
-        "in the folder it is started in, then beside the program:\n  " +
-        start + "\n  " + (programFolder.empty() ? std::string("(unknown)") : programFolder);
+    report = std::string("The game's data was not found.\n") + assetsLookedFor.data() +
+             "in the folder it is started in, then beside the program:\n  " + start + "\n  " +
+             (programFolder.empty() ? std::string("(unknown)") : programFolder);
     return false;
 }

@@ -110,6 +110,9 @@ TEST_F(GameFolderTest, TheStartFolderCountsOnlyWhenItHoldsEveryAssetOrTheProgram
         EXPECT_EQ(fs::current_path(), root / (c.chosen != nullptr ? c.chosen : "start"));
         if (c.chosen == nullptr) {
             EXPECT_NE(report.find("The game's data was not found"), std::string::npos) << report;
+            EXPECT_NE(report.find("looks for data/data0/ (or the archive data/data0.dt)\n"),
+                      std::string::npos)
+                << report;
             EXPECT_NE(report.find((root / "start").string()), std::string::npos) << report;
             EXPECT_NE(report.find((root / "program").string()), std::string::npos) << report;
         } else {
