@@ -33,18 +33,16 @@ struct LockHooks {
     LockHooks& operator=(const LockHooks&) = delete;
 };
 
-TEST(FileLockTest, OneHolderAtATimeOfAFileOrAFolder) {
-    TempFolder folder{TempFolder::DataFolder};
-    const mode_t oldMask = ::umask(022);
-    writeBytes(lockName, {});
+// The file and the folder each take one holder at a time: a second open in this process, or
+// another process of another user, is refused until the first lets go.
+void expectOneHolderAtATime() {
     for (const char* path : {lockName, "data"}) {
         SCOPED_TRACE(path);
         FileLock first, second;
         EXPECT_EQ(first.acquire(path), FileLockResult::Held);
-        EXPECT_TRUE(first.held());
+        EXPECT_TRUE(first.holdsLockOn(path));
         EXPECT_EQ(second.acquire(path), FileLockResult::HeldByAnother);
         EXPECT_FALSE(second.held());
-        // Another process, of another user, is refused as another open in this one is.
         EXPECT_EQ(runAsOrdinaryUser([path] {
                       FileLock other;
                       return static_cast<int>(other.acquire(path));
@@ -53,6 +51,13 @@ TEST(FileLockTest, OneHolderAtATimeOfAFileOrAFolder) {
         first.release();
         EXPECT_EQ(second.acquire(path), FileLockResult::Held);
     }
+}
+
+TEST(FileLockTest, OneHolderAtATimeOfAFileOrAFolder) {
+    TempFolder folder{TempFolder::DataFolder};
+    const mode_t oldMask = ::umask(022);
+    writeBytes(lockName, {});
+    expectOneHolderAtATime();
     // A missing file is made where asked, with the mode asked less the umask.
     FileLock made;
     EXPECT_EQ(made.acquireMaking("data/made", 0644), FileLockResult::Held);
@@ -220,20 +225,7 @@ TEST(FileLockTest, WhereOnlyWritersLockTheLockStillHoldsOneAtATime) {
     const mode_t oldMask = ::umask(077);
     writeBytes(lockName, {});
     ::chmod(lockName, 0666);
-    for (const char* path : {lockName, "data"}) {
-        SCOPED_TRACE(path);
-        FileLock first, second;
-        EXPECT_EQ(first.acquire(path), FileLockResult::Held);
-        EXPECT_TRUE(first.holdsLockOn(path));
-        EXPECT_EQ(second.acquire(path), FileLockResult::HeldByAnother);
-        EXPECT_EQ(runAsOrdinaryUser([path] {
-                      FileLock other;
-                      return static_cast<int>(other.acquire(path));
-                  }),
-                  static_cast<int>(FileLockResult::HeldByAnother));
-        first.release();
-        EXPECT_EQ(second.acquire(path), FileLockResult::Held);
-    }
+    expectOneHolderAtATime();
     struct stat info {};
     ASSERT_EQ(::stat((std::string("data/") + folderLockFileName).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666u);
