@@ -327,14 +327,13 @@ bool SaveData::replayNumberInUse(int32_t number) const {
 }
 
 int32_t SaveData::drawReplayNumber() {
-    constexpr int32_t numberCount = 0x8000;
     for (int64_t misses = 1;; ++misses) {
-        const int32_t number = drawRandomInRange(numberCount - 1);
+        const int32_t number = drawRandomInRange(replayNumberCount - 1);
         if (!replayNumberInUse(number)) return number;
         // Now and then, make sure that a free number is left to be drawn.
-        if (misses % numberCount == 0) {
+        if (misses % replayNumberCount == 0) {
             bool anyFree = false;
-            for (int32_t other = 0; other < numberCount && !anyFree; ++other)
+            for (int32_t other = 0; other < replayNumberCount && !anyFree; ++other)
                 anyFree = !replayNumberInUse(other);
             if (!anyFree) break;
         }
@@ -404,9 +403,7 @@ void removeLeftoverTemporaryFiles() {
         return owner == saveFileName ||
                (owner.starts_with(keptCopyName) && allDigits(owner.substr(keptCopyName.size())));
     });
-    removeLeftoverFiles(replayFolderPath, [](const std::string& owner) {
-        return owner.size() == 9 && owner.ends_with(".dat") && allDigits(owner.substr(0, 5));
-    });
+    removeLeftoverFiles(replayFolderPath, isReplayFileName);
     // A save file reached through a link is written beside the link's end; a plain one's
     // leftovers went above.
     if (linkChainEnd(saveFilePath) != saveFilePath) removeLeftoverFilesOf(saveFilePath);

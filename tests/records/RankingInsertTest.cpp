@@ -52,8 +52,7 @@ std::set<int32_t> replayFilesOnDisk() {
     std::set<int32_t> numbers;
     for (const auto& entry : fs::directory_iterator(replayFolderPath)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() == 9 && name.ends_with(".dat"))
-            numbers.insert(std::stoi(name.substr(0, 5)));
+        if (isReplayFileName(name)) numbers.insert(std::stoi(name));
     }
     return numbers;
 }
@@ -76,11 +75,11 @@ std::vector<std::string> unfinishedWrites(const TempFolder& folder) {
     return names;
 }
 
-// The replay numbers that drawRandomInRange(0x7FFF) gives after this seeding.
+// The replay numbers that the draws give after this seeding.
 std::vector<int32_t> replayNumberDraws(int32_t seed, int count) {
     seedRandom(seed);
     std::vector<int32_t> numbers;
-    for (int i = 0; i < count; ++i) numbers.push_back(drawRandomInRange(0x7FFF));
+    for (int i = 0; i < count; ++i) numbers.push_back(drawRandomInRange(replayNumberCount - 1));
     return numbers;
 }
 
@@ -122,7 +121,7 @@ TEST(RankingInsertTest, PlacesTheGameAboveEqualScoresAndDropsTheLast) {
         EXPECT_EQ(entry.erasedPerColour, colours);
         EXPECT_EQ(entry.replayNumber, number);
         EXPECT_GE(number, 0);
-        EXPECT_LE(number, 0x7FFF);
+        EXPECT_LT(number, replayNumberCount);
         for (int k = 0; k < 19; ++k) EXPECT_NE(number, 100 + k);
         // Only the dropped entry's replay file is gone.
         for (int k = 0; k < rankingEntryCount; ++k) {
@@ -500,7 +499,7 @@ TEST(RankingInsertTest, AReplayKeptByAFailedSaveIsNeitherTakenNorLeftBehind) {
     EXPECT_EQ(replayFilesOnDisk(), listedReplays(data));
 }
 
-// The seed after which drawRandomInRange(0x7FFF) first gives `number`.
+// The seed after which the draws first give `number`.
 int32_t seedDrawingFirst(int32_t number) {
     int32_t seed = 0;
     while (replayNumberDraws(seed, 1)[0] != number) ++seed;
@@ -539,7 +538,7 @@ TEST(RankingInsertTest, ANumberThatADamagedFileListedIsNeverDrawn) {
 TEST(RankingInsertTest, EveryNumberTakenRanksTheGameWithoutAReplay) {
     TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data = rankedTable();
-    for (int32_t number = 0; number <= 0x7FFF; ++number) {
+    for (int32_t number = 0; number < replayNumberCount; ++number) {
         if (number < 100 || number >= 120) writeBytes(replayFilePath(number), {});
     }
     const std::vector<uint8_t> before = readBytes(replayFilePath(5000));
@@ -554,7 +553,7 @@ TEST(RankingInsertTest, EveryNumberTakenRanksTheGameWithoutAReplay) {
     EXPECT_EQ(data.entries[1].replayNumber, -1);
     EXPECT_EQ(readBytes(replayFilePath(5000)), before);
     // The dropped entry's replay goes once the ranking no longer lists it; the rest stay.
-    EXPECT_EQ(replayFilesOnDisk().size(), 0x8000u - 1);
+    EXPECT_EQ(replayFilesOnDisk().size(), static_cast<size_t>(replayNumberCount) - 1);
 
     // A number freed again is drawn again.
     fs::remove(replayFilePath(5000));
