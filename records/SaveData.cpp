@@ -330,7 +330,8 @@ int32_t SaveData::drawReplayNumber() {
     for (int64_t misses = 1;; ++misses) {
         const int32_t number = drawRandomInRange(replayNumberCount - 1);
         if (!replayNumberInUse(number)) return number;
-        // Now and then, make sure that a free number is left to be drawn.
+        // The number given is always the first free draw, however long the draws take to meet
+        // it: the scan, once every so many misses, only tells whether one is left to meet.
         if (misses % replayNumberCount == 0) {
             bool anyFree = false;
             for (int32_t other = 0; other < replayNumberCount && !anyFree; ++other)

@@ -533,14 +533,21 @@ TEST(RankingInsertTest, ANumberThatADamagedFileListedIsNeverDrawn) {
     }
 }
 
+// Takes every replay number on disk beside those of rankedTable, but `spared`: an empty file
+// for each.
+void takeEveryOtherReplayNumber(int32_t spared = -1) {
+    for (int32_t number = 0; number < replayNumberCount; ++number) {
+        if ((number < 100 || number >= 120) && number != spared)
+            writeBytes(replayFilePath(number), {});
+    }
+}
+
 // With every number taken on disk, the draw ends: the game ranks without a replay, says so, and
 // writes over nothing.
 TEST(RankingInsertTest, EveryNumberTakenRanksTheGameWithoutAReplay) {
     TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data = rankedTable();
-    for (int32_t number = 0; number < replayNumberCount; ++number) {
-        if (number < 100 || number >= 120) writeBytes(replayFilePath(number), {});
-    }
+    takeEveryOtherReplayNumber();
     const std::vector<uint8_t> before = readBytes(replayFilePath(5000));
     ReplayDataStream replay;
     recordTenInputs(replay);
@@ -560,6 +567,24 @@ TEST(RankingInsertTest, EveryNumberTakenRanksTheGameWithoutAReplay) {
     EXPECT_EQ(data.insertResult(1850, 1, 2, 3, colours, &replay), 5000);
     EXPECT_FALSE(data.lastReplayNumbersExhausted());
     EXPECT_TRUE(holdsTheTenInputs(5000));
+}
+
+// The draws may miss the one free number as many times in a row as there are numbers: it is
+// still found, the last number too.
+TEST(RankingInsertTest, TheOneFreeNumberIsFoundWhenTheDrawsMissIt) {
+    constexpr int32_t last = replayNumberCount - 1;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
+    // The dropped entry's replay stays on disk while the number is drawn: only `last` is free.
+    SaveData data = rankedTable();
+    takeEveryOtherReplayNumber(last);
+    int32_t seed = 0;
+    while (std::ranges::count(replayNumberDraws(seed, replayNumberCount), last) != 0) ++seed;
+    ReplayDataStream replay;
+    recordTenInputs(replay);
+    seedRandom(seed);
+    EXPECT_EQ(data.insertResult(1850, 1, 2, 3, colours, &replay), last);
+    EXPECT_FALSE(data.lastReplayNumbersExhausted());
+    EXPECT_TRUE(holdsTheTenInputs(last));
 }
 
 }  // namespace
