@@ -130,6 +130,30 @@ TEST(RankingInsertTest, PlacesTheGameAboveEqualScoresAndDropsTheLast) {
     }
 }
 
+// The dropped entry's replay goes whatever its number, the lowest and the highest included,
+// and whatever place the game takes.
+TEST(RankingInsertTest, TheDroppedEntrysReplayGoesWhateverItsNumber) {
+    struct Case {
+        int32_t dropped;
+        int32_t score;
+    };
+    const Case cases[] = {{0, 1850}, {0, 0}, {replayNumberCount - 1, 1850}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dropped << " dropped, score " << c.score);
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        SaveData data = rankedTable();
+        fs::remove(replayFilePath(data.entries[19].replayNumber));
+        data.entries[19].replayNumber = c.dropped;
+        writeBytes(replayFilePath(c.dropped), {'T', 'R', 'D', 0, 0, 0, 0});
+        ReplayDataStream replay;
+        recordTenInputs(replay);
+        seedRandom(2024);
+        ASSERT_GE(data.insertResult(c.score, 1, 2, 3, colours, &replay), 0);
+        EXPECT_FALSE(fs::exists(replayFilePath(c.dropped)));
+        EXPECT_EQ(replayFilesOnDisk(), listedReplays(data));
+    }
+}
+
 TEST(RankingInsertTest, DefaultRankingTakesAnyGameFirstAndDeletesNothing) {
     TempFolder folder(TempFolder::DataAndReplayFolders);
     // -1 means no replay: its file name must never be deleted.
