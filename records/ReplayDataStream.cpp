@@ -1,11 +1,16 @@
 #include "records/ReplayDataStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "kit/SystemCalls.h"
 
 namespace {
+
+// A replay's file name: its number in this many digits, then this end.
+constexpr int replayNameDigits = 5;
+constexpr std::string_view replayNameEnd = ".dat";
 
 constexpr char replayFileMagic[3] = {'T', 'R', 'D'};
 constexpr size_t replayHeaderSize = 7;
@@ -25,11 +30,23 @@ int32_t getInt32(const uint8_t* in) {
 
 }  // namespace
 
+std::string replayFileName(int32_t number) {
+    // Room for "-2147483648.dat".
+    char name[24];
+    std::snprintf(name, sizeof name, "%0*d%s", replayNameDigits, static_cast<int>(number),
+                  replayNameEnd.data());
+    return name;
+}
+
 std::string replayFilePath(int32_t number) {
-    // Room for "./data/replay/-2147483648.dat".
-    char path[40];
-    std::snprintf(path, sizeof path, "%s/%05d.dat", replayFolderPath, static_cast<int>(number));
-    return path;
+    return std::string(replayFolderPath) + "/" + replayFileName(number);
+}
+
+bool isReplayFileName(std::string_view name) {
+    return name.size() == replayNameDigits + replayNameEnd.size() &&
+           name.ends_with(replayNameEnd) &&
+           std::all_of(name.begin(), name.begin() + replayNameDigits,
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void ReplayDataStream::startRecording(int32_t newSeed) {

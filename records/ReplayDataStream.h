@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout/GameFiles.h"
@@ -28,8 +29,14 @@ struct ReplayInfo {
 
 inline constexpr auto replayFolderPathText = layout::joinText(layout::dataFolder, "/replay");
 inline constexpr const char* replayFolderPath = replayFolderPathText.data();
-// "./data/replay/%05d.dat"; any number stays a plain file name in that folder.
+// Replay numbers run from 0 to replayNumberCount - 1.
+inline constexpr int32_t replayNumberCount = 0x8000;
+// A replay's file name is its number in five digits, with leading zeros, and ".dat"; any number
+// stays a plain file name in the replay folder.
+std::string replayFileName(int32_t number);
 std::string replayFilePath(int32_t number);
+// Whether a name has that form (five digits and ".dat").
+bool isReplayFileName(std::string_view name);
 
 // More records than this (over 19 hours of play at one input a frame) are
 // ignored when a file is read, so an absurd file cannot exhaust memory.

@@ -329,14 +329,14 @@ bool SaveData::replayNumberInUse(int32_t number) const {
 }
 
 int32_t SaveData::drawReplayNumber() {
-    constexpr int32_t numberCount = 0x8000;
     for (int64_t misses = 1;; ++misses) {
-        const int32_t number = drawRandomInRange(numberCount - 1);
+        const int32_t number = drawRandomInRange(replayNumberCount - 1);
         if (!replayNumberInUse(number)) return number;
-        // Now and then, make sure that a free number is left to be drawn.
-        if (misses % numberCount == 0) {
+        // The number given is always the first free draw, however long the draws take to meet
+        // it: the scan, once every so many misses, only tells whether one is left to meet.
+        if (misses % replayNumberCount == 0) {
             bool anyFree = false;
-            for (int32_t other = 0; other < numberCount && !anyFree; ++other)
+            for (int32_t other = 0; other < replayNumberCount && !anyFree; ++other)
                 anyFree = !replayNumberInUse(other);
             if (!anyFree) break;
         }
@@ -397,9 +397,7 @@ namespace {
 // Replays are written only by the copy of the game that holds the game folder, this one: nothing
 // is writing them now.
 void removeLeftoverReplayWrites() {
-    removeLeftoverFiles(replayFolderPath, [](const std::string& owner) {
-        return owner.size() == 9 && owner.ends_with(".dat") && allDigits(owner.substr(0, 5));
-    });
+    removeLeftoverFiles(replayFolderPath, isReplayFileName);
 }
 
 // The save file's own and its kept copies': a key tool's write in progress leaves its new file

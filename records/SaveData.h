@@ -45,21 +45,10 @@ public:
     LoadResult load();
     // Resets all 20 entries (the header word and masks stay), then saves.
     bool resetRanking();
-    // Enters a finished game; the new entry's replay number, or -1 when the
-    // game does not rank. Rewrites the save file either way. A ranked game's
-    // replay, when given, is written before the file that lists it, and the
-    // replay of the entry that dropped out is deleted only once the file no
-    // longer lists it: whenever the program stops, every entry of the file
-    // on disk still has its replay file. A replay that cannot be written
-    // leaves the new entry without one (-1, also the result), and so does a
-    // save file that cannot be written: the replay just written then goes
-    // again. The new number names nothing on disk; when every number does,
-    // the game ranks without a replay (lastReplayNumbersExhausted). No replay
-    // that a damaged file listed is ever deleted or given to a new game. The
-    // file is rewritten under the SaveFileLock, so the key tool's write and
-    // this one wait for each other; the header word and the masks written are
-    // those of the file on disk where its header can be read (the key tool
-    // may have changed them meanwhile); those in the object stay as they are.
+    // Enters a finished game and rewrites the save file, ranked or not; the new entry's replay
+    // number, or -1 when the game does not rank or ranks without a replay. The writes go in the
+    // order that keeps every entry of the file on disk with its replay whenever the program
+    // stops: the new replay before the file that lists it, the dropped one's deletion after.
     int32_t insertResult(int32_t score, int16_t maxCombo, int32_t totalErased, uint8_t level,
                          const std::array<int32_t, rankingColourCount>& erasedPerColour,
                          const ReplayDataStream* replay = nullptr);

@@ -52,8 +52,7 @@ std::set<int32_t> replayFilesOnDisk() {
     std::set<int32_t> numbers;
     for (const auto& entry : fs::directory_iterator(replayFolderPath)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() == 9 && name.ends_with(".dat"))
-            numbers.insert(std::stoi(name.substr(0, 5)));
+        if (isReplayFileName(name)) numbers.insert(std::stoi(name));
     }
     return numbers;
 }
@@ -76,11 +75,11 @@ std::vector<std::string> unfinishedWrites(const TempFolder& folder) {
     return names;
 }
 
-// The replay numbers that drawRandomInRange(0x7FFF) gives after this seeding.
+// The replay numbers that the draws give after this seeding.
 std::vector<int32_t> replayNumberDraws(int32_t seed, int count) {
     seedRandom(seed);
     std::vector<int32_t> numbers;
-    for (int i = 0; i < count; ++i) numbers.push_back(drawRandomInRange(0x7FFF));
+    for (int i = 0; i < count; ++i) numbers.push_back(drawRandomInRange(replayNumberCount - 1));
     return numbers;
 }
 
@@ -122,12 +121,36 @@ TEST(RankingInsertTest, PlacesTheGameAboveEqualScoresAndDropsTheLast) {
         EXPECT_EQ(entry.erasedPerColour, colours);
         EXPECT_EQ(entry.replayNumber, number);
         EXPECT_GE(number, 0);
-        EXPECT_LE(number, 0x7FFF);
+        EXPECT_LT(number, replayNumberCount);
         for (int k = 0; k < 19; ++k) EXPECT_NE(number, 100 + k);
         // Only the dropped entry's replay file is gone.
         for (int k = 0; k < rankingEntryCount; ++k) {
             EXPECT_EQ(fs::exists(replayFilePath(100 + k)), k != 19) << k;
         }
+    }
+}
+
+// The dropped entry's replay goes whatever its number, the lowest and the highest included,
+// and whatever place the game takes.
+TEST(RankingInsertTest, TheDroppedEntrysReplayGoesWhateverItsNumber) {
+    struct Case {
+        int32_t dropped;
+        int32_t score;
+    };
+    const Case cases[] = {{0, 1850}, {0, 0}, {replayNumberCount - 1, 1850}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dropped << " dropped, score " << c.score);
+        TempFolder folder(TempFolder::DataAndReplayFolders);
+        SaveData data = rankedTable();
+        fs::remove(replayFilePath(data.entries[19].replayNumber));
+        data.entries[19].replayNumber = c.dropped;
+        writeBytes(replayFilePath(c.dropped), {'T', 'R', 'D', 0, 0, 0, 0});
+        ReplayDataStream replay;
+        recordTenInputs(replay);
+        seedRandom(2024);
+        ASSERT_GE(data.insertResult(c.score, 1, 2, 3, colours, &replay), 0);
+        EXPECT_FALSE(fs::exists(replayFilePath(c.dropped)));
+        EXPECT_EQ(replayFilesOnDisk(), listedReplays(data));
     }
 }
 
@@ -500,7 +523,7 @@ TEST(RankingInsertTest, AReplayKeptByAFailedSaveIsNeitherTakenNorLeftBehind) {
     EXPECT_EQ(replayFilesOnDisk(), listedReplays(data));
 }
 
-// The seed after which drawRandomInRange(0x7FFF) first gives `number`.
+// The seed after which the draws first give `number`.
 int32_t seedDrawingFirst(int32_t number) {
     int32_t seed = 0;
     while (replayNumberDraws(seed, 1)[0] != number) ++seed;
@@ -534,14 +557,21 @@ TEST(RankingInsertTest, ANumberThatADamagedFileListedIsNeverDrawn) {
     }
 }
 
+// Takes every replay number on disk beside those of rankedTable, but `spared`: an empty file
+// for each.
+void takeEveryOtherReplayNumber(int32_t spared = -1) {
+    for (int32_t number = 0; number < replayNumberCount; ++number) {
+        if ((number < 100 || number >= 120) && number != spared)
+            writeBytes(replayFilePath(number), {});
+    }
+}
+
 // With every number taken on disk, the draw ends: the game ranks without a replay, says so, and
 // writes over nothing.
 TEST(RankingInsertTest, EveryNumberTakenRanksTheGameWithoutAReplay) {
     TempFolder folder(TempFolder::DataAndReplayFolders);
     SaveData data = rankedTable();
-    for (int32_t number = 0; number <= 0x7FFF; ++number) {
-        if (number < 100 || number >= 120) writeBytes(replayFilePath(number), {});
-    }
+    takeEveryOtherReplayNumber();
     const std::vector<uint8_t> before = readBytes(replayFilePath(5000));
     ReplayDataStream replay;
     recordTenInputs(replay);
@@ -554,13 +584,31 @@ TEST(RankingInsertTest, EveryNumberTakenRanksTheGameWithoutAReplay) {
     EXPECT_EQ(data.entries[1].replayNumber, -1);
     EXPECT_EQ(readBytes(replayFilePath(5000)), before);
     // The dropped entry's replay goes once the ranking no longer lists it; the rest stay.
-    EXPECT_EQ(replayFilesOnDisk().size(), 0x8000u - 1);
+    EXPECT_EQ(replayFilesOnDisk().size(), static_cast<size_t>(replayNumberCount) - 1);
 
     // A number freed again is drawn again.
     fs::remove(replayFilePath(5000));
     EXPECT_EQ(data.insertResult(1850, 1, 2, 3, colours, &replay), 5000);
     EXPECT_FALSE(data.lastReplayNumbersExhausted());
     EXPECT_TRUE(holdsTheTenInputs(5000));
+}
+
+// The draws may miss the one free number as many times in a row as there are numbers: it is
+// still found, the last number too.
+TEST(RankingInsertTest, TheOneFreeNumberIsFoundWhenTheDrawsMissIt) {
+    constexpr int32_t last = replayNumberCount - 1;
+    TempFolder folder(TempFolder::DataAndReplayFolders);
+    // The dropped entry's replay stays on disk while the number is drawn: only `last` is free.
+    SaveData data = rankedTable();
+    takeEveryOtherReplayNumber(last);
+    int32_t seed = 0;
+    while (std::ranges::count(replayNumberDraws(seed, replayNumberCount), last) != 0) ++seed;
+    ReplayDataStream replay;
+    recordTenInputs(replay);
+    seedRandom(seed);
+    EXPECT_EQ(data.insertResult(1850, 1, 2, 3, colours, &replay), last);
+    EXPECT_FALSE(data.lastReplayNumbersExhausted());
+    EXPECT_TRUE(holdsTheTenInputs(last));
 }
 
 }  // namespace

@@ -53,6 +53,15 @@ TEST(ReplayFilePathTest, FormatsEveryNumberInsideTheReplayFolder) {
     for (const Case& c : cases) EXPECT_EQ(replayFilePath(c.number), c.path);
 }
 
+// The start's clean-up knows a replay by its name: every replay number's name is one, and that of
+// a number which five digits cannot hold is none.
+TEST(ReplayFilePathTest, EveryReplayNumbersNameIsKnownForOne) {
+    for (int32_t number = 0; number < replayNumberCount; ++number)
+        ASSERT_TRUE(isReplayFileName(replayFileName(number))) << number;
+    for (int32_t number : {-1, -9999, 100000, INT_MAX, INT_MIN})
+        EXPECT_FALSE(isReplayFileName(replayFileName(number))) << number;
+}
+
 TEST(ReplayDataStreamTest, SavedRecordsLoadBackExactly) {
     // Counts around the reader's chunk of 4096 records.
     for (size_t count : {size_t{0}, size_t{1}, size_t{4096}, size_t{4097}, size_t{9000}}) {

@@ -599,4 +599,34 @@ TEST(SaveDataTest, ResetRankingKeepsTheMasksAndSaves) {
     expectSameContent(loaded, expected);
 }
 
+// A start clears away only the temporary files of the game's own cut writes: a name of the save
+// file, of a kept copy or of a replay, then the marker and six letters or digits. A player's files
+// that only look like them stay.
+TEST(SaveDataTest, TheLeftoversOfCutWritesGoAndTheirLookAlikesStay) {
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"data/saves.tss.tilefall-tmp-a1B2c3", true},
+        {"data/saves.tss.damaged-2.tilefall-tmp-x1y2z3", true},
+        {"data/replay/00000.dat.tilefall-tmp-abcdef", true},
+        {"data/replay/32767.dat.tilefall-tmp-Zz9Yy8", true},
+        {"data/replay/00001.dat", false},
+        {"data/replay/123456.dat.tilefall-tmp-abcdef", false},
+        {"data/replay/0001.dat.tilefall-tmp-abcdef", false},
+        {"data/replay/0000a.dat.tilefall-tmp-abcdef", false},
+        {"data/replay/-0001.dat.tilefall-tmp-abcdef", false},
+        {"data/replay/00001.dat.tilefall-tmp-ab-c.d", false},
+        {"data/replay/00001.dat.tilefall-tmp-abcdefg", false},
+        {"data/saves.tss.tilefall-tmp-ab c.d", false},
+    };
+    TempFolder folder(TempFolder::DataAndReplayFolders);
+    ASSERT_TRUE(SaveData().save());
+    for (const Case& c : cases) writeBytes(c.name, {1});
+    removeLeftoverTemporaryFiles();
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(saveFilePath));
+}
+
 }  // namespace
