@@ -4,8 +4,9 @@
 # minimal SDL loop run in turn). Arguments go to it (--runs N, --frames N).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/build-settings.sh
 
 bash scripts/setup.sh --dev
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEFALL_BENCH=ON
+cmake -S . -B build -G Ninja "${build_settings[@]}" -DTILEFALL_BENCH=ON
 cmake --build build -j "$(nproc)" --target GameHarness minimal_sdl_loop
 exec python3 bench/window/window_bench.py --build build "$@"

@@ -5,14 +5,15 @@
 # reuses what the other compiled; the tests are left out until the test command asks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/build-settings.sh
 
 build_dir=build
 
 bash scripts/setup.sh
 if [ -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake -S . -B "$build_dir" -G Ninja "${build_settings[@]}"
 else
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S . -B "$build_dir" -G Ninja "${build_settings[@]}" \
     -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF
 fi
 cmake --build "$build_dir" -j "$(nproc)" --target Tilefall2 TessavinKeyconfig
