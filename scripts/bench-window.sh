@@ -5,10 +5,9 @@
 # Root installs, and builds and measures as the checkout's owner (scripts/checkout-owner.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/build-settings.sh
 . scripts/checkout-owner.sh
 
 bash scripts/setup.sh --dev
-"${as_owner[@]}" cmake -S . -B build -G Ninja "${build_settings[@]}" -DTILEFALL_BENCH=ON
+"${as_owner[@]}" bash scripts/configure-build.sh build -DTILEFALL_BENCH=ON
 "${as_owner[@]}" cmake --build build -j "$(nproc)" --target GameHarness minimal_sdl_loop
 exec "${as_owner[@]}" python3 bench/window/window_bench.py --build build "$@"

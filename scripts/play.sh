@@ -6,16 +6,15 @@
 # Root installs, and builds and plays as the checkout's owner (scripts/checkout-owner.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/build-settings.sh
 . scripts/checkout-owner.sh
 
 build_dir=build
 
 bash scripts/setup.sh
 if [ -f "$build_dir/CMakeCache.txt" ]; then
-  "${as_owner[@]}" cmake -S . -B "$build_dir" -G Ninja "${build_settings[@]}"
+  "${as_owner[@]}" bash scripts/configure-build.sh "$build_dir"
 else
-  "${as_owner[@]}" cmake -S . -B "$build_dir" -G Ninja "${build_settings[@]}" \
+  "${as_owner[@]}" bash scripts/configure-build.sh "$build_dir" \
     -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF
 fi
 "${as_owner[@]}" cmake --build "$build_dir" -j "$(nproc)" --target Tilefall2 TessavinKeyconfig
