@@ -3,19 +3,21 @@
 # folder. Arguments go to the game ("full", "32", "debug", "novsync").
 # It builds into the test command's folder with its settings, so that either command
 # reuses what the other compiled; the tests are left out until the test command asks.
+# Root installs, and builds and plays as the checkout's owner (scripts/checkout-owner.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/checkout-owner.sh
 
 build_dir=build
 
 bash scripts/setup.sh
 if [ -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  "${as_owner[@]}" bash scripts/configure-build.sh "$build_dir"
 else
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "${as_owner[@]}" bash scripts/configure-build.sh "$build_dir" \
     -DTILEFALL_TESTS=OFF -DTILEFALL_BENCH=OFF
 fi
-cmake --build "$build_dir" -j "$(nproc)" --target Tilefall2 TessavinKeyconfig
+"${as_owner[@]}" cmake --build "$build_dir" -j "$(nproc)" --target Tilefall2 TessavinKeyconfig
 
 cd "$build_dir/run"
-exec ./Tilefall2 "$@"
+exec "${as_owner[@]}" ./Tilefall2 "$@"

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
-# Extra arguments go to cmake's configure step (e.g. -DTILEFALL_SANITIZE=ON).
+# Extra arguments (e.g. -DTILEFALL_SANITIZE=ON) go to cmake's configure step after the
+# settings that the play command states too (scripts/configure-build.sh): they hold for this run.
 # The build is the play command's (build/, Release), so that either reuses the other's work.
+# Root installs, and builds and tests as the checkout's owner (scripts/checkout-owner.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/checkout-owner.sh
 
 build_dir=${TILEFALL_BUILD_DIR:-build}
 jobs=$(nproc)
 
 bash scripts/setup.sh --dev
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+"${as_owner[@]}" bash scripts/configure-build.sh "$build_dir" \
   -DTILEFALL_TESTS=ON -DTILEFALL_BENCH=ON "$@"
-cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 300
+"${as_owner[@]}" cmake --build "$build_dir" -j "$jobs"
+"${as_owner[@]}" ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 300

@@ -1,0 +1,21 @@
+# Sourced by the script tests with the project's source folder: puts the stand-ins for the
+# package tools, cmake, ctest and python3 first on the PATH, each logging its calls and their
+# user to $STAND_IN_LOG, and gives new_checkout, which makes $checkout anew: a checkout of the
+# project's scripts alone. All of it lives in one temporary folder, removed at the end.
+src=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The checkout's owner runs the stand-ins and writes the log too.
+chmod 755 "$work"
+cp -r "$(dirname "${BASH_SOURCE[0]}")/stand-ins" "$work/bin"
+export PATH="$work/bin:$PATH"
+export STAND_IN_LOG=$work/log
+checkout=$work/checkout
+
+new_checkout() {
+  rm -rf "$checkout"
+  mkdir "$checkout"
+  cp -r "$src/scripts" "$checkout/"
+  : >"$STAND_IN_LOG"
+  chmod 666 "$STAND_IN_LOG"
+}
