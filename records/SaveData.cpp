@@ -396,9 +396,7 @@ namespace {
 
 // Replays are written only by the copy of the game that holds the game folder, this one: nothing
 // is writing them now.
-void removeLeftoverReplayWrites() {
-    removeLeftoverFiles(replayFolderPath, isReplayFileName);
-}
+void removeLeftoverReplayWrites() { removeLeftoverFiles(replayFolderPath, isReplayFileName); }
 
 // The save file's own and its kept copies': a key tool's write in progress leaves its new file
 // beside the save file until it takes the name, so this waits for the save file's lock.
