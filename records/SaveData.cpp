@@ -390,10 +390,6 @@ bool allDigits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-}  // namespace
-
-namespace {
-
 // Replays are written only by the copy of the game that holds the game folder, this one: nothing
 // is writing them now.
 void removeLeftoverReplayWrites() { removeLeftoverFiles(replayFolderPath, isReplayFileName); }
