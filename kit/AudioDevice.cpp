@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -12,6 +13,10 @@
 namespace {
 
 SDL_AudioDeviceID device = 0;
+// A child forked from the program inherits `device` but not the device's thread, and finds SDL's
+// lock on the device held if that thread held it at the fork: closing the device there would wait
+// for ever. Only the process that opened it closes it.
+pid_t deviceOpener = 0;
 bool subsystemStarted = false;
 std::atomic<bool> deviceHeld{false};
 
@@ -31,7 +36,7 @@ void SDLCALL fillDevice(void*, Uint8* stream, int length) {
 bool exitHookRegistered = false;
 
 void closeDeviceAtExit() {
-    if (device != 0) {
+    if (device != 0 && ::getpid() == deviceOpener) {
         SDL_CloseAudioDevice(device);
         device = 0;
     }
@@ -73,6 +78,7 @@ int openAudio() {
         logAudioFailure("The audio device could not be opened");
         return -1;
     }
+    deviceOpener = ::getpid();
     SDL_PauseAudioDevice(device, 0);
     return 0;
 }
@@ -90,3 +96,12 @@ void closeAudio() {
 }
 
 void setAudioDeviceHeld(bool held) { deviceHeld = held; }
+
+bool setAudioDeviceLocked(bool locked) {
+    if (device == 0) return false;
+    if (locked)
+        SDL_LockAudioDevice(device);
+    else
+        SDL_UnlockAudioDevice(device);
+    return true;
+}

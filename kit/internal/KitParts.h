@@ -18,3 +18,6 @@ void closeAudio();
 // While held, the device plays silence and takes nothing from the mixer (the testing library
 // holds it, so that tests pull every frame themselves).
 void setAudioDeviceHeld(bool held);
+// Takes (true) or gives back (false) SDL's lock on the device, which its thread holds while it
+// mixes; false when no device is open.
+bool setAudioDeviceLocked(bool locked);

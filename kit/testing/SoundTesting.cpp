@@ -5,6 +5,8 @@
 
 void holdAudioDevice(bool held) { setAudioDeviceHeld(held); }
 
+bool lockAudioDevice(bool locked) { return setAudioDeviceLocked(locked); }
+
 void pullMixedFrames(int16_t* out, size_t frames) { kitMixer().mix(out, frames); }
 
 int soundPlaying(AudioHandle handle) { return kitMixer().playing(handle); }

@@ -9,6 +9,9 @@
 // While held, the audio device plays silence and takes nothing from the mixer,
 // so that tests pull every frame themselves and results do not depend on timing.
 void holdAudioDevice(bool held);
+// Takes (true) or gives back (false) the lock that the audio device's thread holds while it
+// mixes: a process forked meanwhile finds it held. False when no device is open.
+bool lockAudioDevice(bool locked);
 // Mixes the next `frames` stereo frames (44100 Hz, interleaved left/right) into `out`.
 void pullMixedFrames(int16_t* out, size_t frames);
 // 1 while the sound plays, 0 when it does not, -1 for a bad handle.

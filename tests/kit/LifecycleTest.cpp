@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -22,9 +23,16 @@
 #include "kit/SystemCalls.h"
 #include "kit/internal/WindowClassLock.h"
 #include "kit/testing/KitTesting.h"
+#include "kit/testing/SoundTesting.h"
 #include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
+
+// A forked child that ends with exit() would run a sanitizer build's leak check there too, in a
+// copy of a process with threads that the copy lacks: the check waits for allocator locks they
+// held at the fork and misses what the parent's stack holds. The parent's own check covers all.
+static bool inForkedChild = false;
+extern "C" int __lsan_is_turned_off() { return inForkedChild ? 1 : 0; }
 
 namespace {
 
@@ -206,6 +214,33 @@ TEST(LifecycleTest, AProgramReturningWithoutShutdownEndsCleanly) {
     for (const auto& [ended, count] : failures)
         report += std::to_string(count) + " of " + std::to_string(runs) + ": " + ended + "\n";
     EXPECT_EQ(report, "") << "the first words:\n" << firstWords;
+}
+
+// A child forked while the kit runs may end with exit(), which runs the kit's exit hooks there too.
+// The audio device's thread runs only in the parent, which may hold the device's lock at the fork
+// (here it does, for certain): a child that touched the device would wait for that lock for ever,
+// and this test with it until ctest's timeout fails it.
+TEST(LifecycleTest, AForkedChildEndsWithoutTouchingTheParentsAudioDevice) {
+    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    ChangeWindowMode(1);
+    setWindowTitle(uniqueTitle().c_str());
+    ASSERT_EQ(initKit(), 0);
+    ASSERT_TRUE(lockAudioDevice(true));
+    // The child's exit flushes what it inherited unwritten: the parent's lines would show twice.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        inForkedChild = true;
+        std::exit(0);
+    }
+    lockAudioDevice(false);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(shutdownKit(), 0);
 }
 
 TEST(LifecycleTest, WindowClassLockRefusesASecondHolder) {
