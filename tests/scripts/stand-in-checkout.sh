@@ -3,6 +3,8 @@
 # user to $STAND_IN_LOG, and gives new_checkout, which makes $checkout anew: a checkout of the
 # project's scripts alone. All of it lives in one temporary folder, removed at the end.
 src=$1
+# The commands run as the README gives them, whatever build folder the suite itself was run for.
+unset TILEFALL_BUILD_DIR
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The checkout's owner runs the stand-ins and writes the log too.
