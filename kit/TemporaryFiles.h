@@ -15,5 +15,6 @@ std::string temporaryFileOwner(const std::string& name);
 void removeLeftoverFiles(const std::string& folder,
                          const std::function<bool(const std::string& owner)>& wanted);
 // Removes the temporary files that cut writes of the file `path` left beside it. For a file reached
-// through links, `path` is the end of its links (linkChainEnd), where its writes are made.
+// through links, `path` is the end of its links (linkChainEnd), where its writes are made;
+// nothing for an empty one.
 void removeLeftoverFilesBeside(const std::string& path);

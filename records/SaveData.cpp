@@ -407,11 +407,15 @@ void removeLeftoverSaveFileWrites() {
                (owner.starts_with(keptCopyName) && allDigits(owner.substr(keptCopyName.size())));
     });
     // A save file reached through a link is written beside the link's end.
-    const std::string linkEnd = linkChainEnd(saveFilePath);
-    if (linkEnd != saveFilePath) removeLeftoverFilesBeside(linkEnd);
+    removeLeftoverFilesBeside(saveFileLinkEnd());
 }
 
 }  // namespace
+
+std::string saveFileLinkEnd() {
+    const std::string end = linkChainEnd(saveFilePath);
+    return end == saveFilePath ? std::string() : end;
+}
 
 void removeLeftoverTemporaryFiles() {
     removeLeftoverReplayWrites();

@@ -113,6 +113,10 @@ private:
     std::set<int32_t> keptReplays_;
 };
 
+// Where the save file lies when it is a symbolic link: the end of its links, where it is written.
+// Empty for a save file that is no link, or whose links cannot be followed.
+std::string saveFileLinkEnd();
+
 // Removes the temporary files that a write cut short (a kill, a power cut)
 // left beside the save file (or the end of its links), its kept copies and
 // the replay files; those beside the save file under the SaveFileLock, so

@@ -36,8 +36,8 @@ bool lockFolder(FileLock& lock, const std::string& folder, const std::string& na
 // The folder that holds the save file at the end of its links, unless it is the data folder
 // (held already: this copy must not wait for its own lock) or cannot be told.
 std::string saveFileFolderElsewhere() {
-    const std::string end = linkChainEnd(saveFilePath);
-    if (end.empty() || end == saveFilePath) return {};
+    const std::string end = saveFileLinkEnd();
+    if (end.empty()) return {};
     const std::string folder = folderOf(end);
     return dataFolderLock().holdsLockOn(folder.c_str()) ? std::string() : folder;
 }
