@@ -348,7 +348,8 @@ TEST_F(GameStartRefusalTest, TheLockNeedsNoFileAndNoWritePermission) {
 TEST_F(GameStartRefusalTest, ADataFolderThatCannotBeLockedEndsTheGameAndSaysWhy) {
     const fs::path install = installForEveryUser();
     const fs::path closed = makeGameFolder("closed", install / "data" / "data0");
-    ::chmod((closed / "data").c_str(), 0711);
+    // Nobody may read it: not the ordinary user, and not its owner where the test runs as no root.
+    ::chmod((closed / "data").c_str(), 0311);
     const ProgramRun refused = runCommandAsOrdinaryUser(
         "cd '" + closed.string() + "' && timeout 60 '" + (install / "Tilefall2").string() + "'");
     ::chmod((closed / "data").c_str(), 0755);

@@ -235,7 +235,7 @@ TEST(FileLockTest, WhereOnlyWritersLockTheLockStillHoldsOneAtATime) {
     EXPECT_EQ(writer.acquireReplacedFile(lockName, 0), FileLockResult::HeldByAnother);
     holder.release();
 
-    ::chmod(lockName, 0644);
+    ::chmod(lockName, 0444);
     EXPECT_EQ(runAsOrdinaryUser([] {
                   FileLock other;
                   const FileLockResult result = other.acquire(lockName);

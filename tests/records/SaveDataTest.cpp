@@ -342,7 +342,7 @@ TEST(SaveDataTest, AFileThatCannotBeReadIsNeverWrittenOver) {
         c.make();
         const std::vector<std::string> before = folder.listing();
         std::vector<uint8_t> file;
-        if (fs::is_regular_file(saveFilePath)) file = readBytes(saveFilePath);
+        if (fs::is_regular_file(saveFilePath)) file = readBytesLendingRead(saveFilePath);
 
         int answer = runAsOrdinaryUser([&] {
             SaveData data;
@@ -361,7 +361,7 @@ TEST(SaveDataTest, AFileThatCannotBeReadIsNeverWrittenOver) {
         EXPECT_EQ(folder.listing(), before);
         if (!file.empty()) {
             EXPECT_EQ(fs::status(saveFilePath).permissions(), fs::perms::owner_write);
-            EXPECT_EQ(readBytes(saveFilePath), file);
+            EXPECT_EQ(readBytesLendingRead(saveFilePath), file);
         }
     }
 }

@@ -113,7 +113,7 @@ TEST(MainStateSaveFileTest, AFileThatCannotBeReadIsReportedAndKept) {
     writeGoodSaveFile();
     handToOrdinaryUser(saveFilePath);
     fs::permissions(saveFilePath, fs::perms::owner_write);
-    const std::vector<uint8_t> before = readBytes(saveFilePath);
+    const std::vector<uint8_t> before = readBytesLendingRead(saveFilePath);
 
     testing::internal::CaptureStderr();
     int answer = runAsOrdinaryUser([] {
@@ -124,7 +124,7 @@ TEST(MainStateSaveFileTest, AFileThatCannotBeReadIsReportedAndKept) {
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(countOccurrences(messages, saveFileErrorText), 1) << messages;
     EXPECT_EQ(fs::status(saveFilePath).permissions(), fs::perms::owner_write);
-    EXPECT_EQ(readBytes(saveFilePath), before);
+    EXPECT_EQ(readBytesLendingRead(saveFilePath), before);
     EXPECT_EQ(folder.listing(), (std::vector<std::string>{"data", "data/saves.tss"}));
 }
 
