@@ -42,23 +42,43 @@ struct LockHooks {
     LockHooks& operator=(const LockHooks&) = delete;
 };
 
-TEST(GameFolderLockTest, OneCopyHoldsTheFolderUntilItGivesItBack) {
-    TempFolder folder{TempFolder::DataFolder};
-    std::string report;
-    ASSERT_TRUE(lockGameFolder(report));
-    EXPECT_EQ(report, "");
-    // It makes no file: there is nothing to remove while it is held.
-    EXPECT_TRUE(fs::is_empty("data"));
-    // Another copy opens the folder anew, as another process does.
-    FileLock other;
-    EXPECT_EQ(other.acquire("./data"), FileLockResult::HeldByAnother);
-    unlockGameFolder();
-    ASSERT_EQ(other.acquire("./data"), FileLockResult::Held);
-    EXPECT_FALSE(lockGameFolder(report));
-    EXPECT_EQ(report, "another copy of the game is already running; this one ends.");
-    other.release();
-    EXPECT_TRUE(lockGameFolder(report));
-    unlockGameFolder();
+// One copy holds the data folder and, where the save file is a link into another folder, that
+// folder too, until it gives them back; a copy that finds one held is refused and keeps nothing.
+// Taking them makes no file.
+TEST(GameFolderLockTest, OneCopyHoldsItsFoldersUntilItGivesThemBack) {
+    struct Case {
+        const char* what;
+        const char* link;  // where data/saves.tss leads; none when null
+        const char* held;
+    } cases[] = {
+        {"a plain save file", nullptr, "./data"},
+        {"a save file linked into another folder", "../shared/saves.tss", "shared"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder{TempFolder::DataFolder};
+        folder.makeFolder("shared");
+        if (c.link != nullptr) fs::create_symlink(c.link, saveFilePath);
+        const std::vector<std::string> files = folder.listing();
+        std::string report;
+        ASSERT_TRUE(lockGameFolder(report)) << report;
+        EXPECT_EQ(folder.listing(), files);
+        // Another copy opens the folder anew, as another process does.
+        FileLock other;
+        EXPECT_EQ(other.acquire(c.held), FileLockResult::HeldByAnother);
+        unlockGameFolder();
+        ASSERT_EQ(other.acquire(c.held), FileLockResult::Held);
+        EXPECT_FALSE(lockGameFolder(report));
+        EXPECT_EQ(report, "another copy of the game is already running; this one ends.");
+        FileLock dataFolder;
+        EXPECT_EQ(dataFolder.acquire("./data"), c.held == std::string("./data")
+                                                    ? FileLockResult::HeldByAnother
+                                                    : FileLockResult::Held);
+        dataFolder.release();
+        other.release();
+        EXPECT_TRUE(lockGameFolder(report));
+        unlockGameFolder();
+    }
 }
 
 // Another user takes the lock on a data folder that it may only read, also beside files that a
@@ -191,24 +211,8 @@ TEST(GameFolderLockTest, AFolderThatCannotBeLockedIsNeverPlayed) {
     }
 }
 
-// A save file linked into another folder: the copy holds that folder too, so that a copy on
-// another game folder whose save file leads there is refused. One linked to the data folder
-// itself is not locked twice, and no lock of the copy's own is waited for.
-TEST(GameFolderLockTest, TheFolderAtTheEndOfTheSaveFilesLinkIsHeldToo) {
-    TempFolder folder{TempFolder::DataFolder};
-    folder.makeFolder("shared");
-    fs::create_symlink("../shared/saves.tss", saveFilePath);
-    std::string report;
-    ASSERT_TRUE(lockGameFolder(report)) << report;
-    FileLock other;
-    EXPECT_EQ(other.acquire("shared"), FileLockResult::HeldByAnother);
-    unlockGameFolder();
-    ASSERT_EQ(other.acquire("shared"), FileLockResult::Held);
-    EXPECT_FALSE(lockGameFolder(report));
-    EXPECT_EQ(report, "another copy of the game is already running; this one ends.");
-    EXPECT_EQ(other.acquire("./data"), FileLockResult::Held) << "the data folder was let go";
-}
-
+// A save file linked to the data folder itself: the folder is not locked twice, and no lock of
+// the copy's own is waited for.
 TEST(GameFolderLockTest, ASaveFileLinkedToTheDataFolderWaitsForNoLock) {
     TempFolder folder{TempFolder::DataAndReplayFolders};
     fs::create_symlink(".", saveFilePath);
