@@ -71,15 +71,18 @@ FileLockResult FileLock::openTarget(const char* path, int extraFlags, mode_t mod
 }
 
 FileLockResult FileLock::lockOpened(const char* path) {
-    const int error = tryLock(file_);
+    int error = tryLock(file_);
+    if (lockRefusedForReadOnly(error)) {
+        error = reopenForWriting(path);
+        if (error == 0) error = tryLock(file_);
+    }
     if (error == 0) return FileLockResult::Held;
-    if (lockRefusedForReadOnly(error)) return lockOpenedForWriting(path);
     release();
     return error == EWOULDBLOCK ? FileLockResult::HeldByAnother
                                 : failure(FileLockResult::CannotLock, error);
 }
 
-FileLockResult FileLock::lockOpenedForWriting(const char* path) {
+int FileLock::reopenForWriting(const char* path) {
     int writable = -1;
     if (S_ISDIR(target_.st_mode)) {
         writable = openFolderLockFile(path);
@@ -93,15 +96,10 @@ FileLockResult FileLock::lockOpenedForWriting(const char* path) {
             errno = ESTALE;
         }
     }
-    const int openError = errno;
-    release();
-    if (writable < 0) return failure(FileLockResult::CannotLock, openError);
+    if (writable < 0) return errno;
+    ::close(file_);
     file_ = writable;
-    const int error = tryLock(file_);
-    if (error == 0) return FileLockResult::Held;
-    release();
-    return error == EWOULDBLOCK ? FileLockResult::HeldByAnother
-                                : failure(FileLockResult::CannotLock, error);
+    return 0;
 }
 
 FileLockResult FileLock::acquire(const char* path) {

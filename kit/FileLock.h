@@ -58,8 +58,9 @@ private:
     // Opens what `path` names, a regular file or (unless `regularOnly`) a folder, read-only.
     FileLockResult openTarget(const char* path, int extraFlags, mode_t mode, bool regularOnly);
     FileLockResult lockOpened(const char* path);
-    // The lock where the file system refused it on a read-only descriptor.
-    FileLockResult lockOpenedForWriting(const char* path);
+    // Where the file system refused the lock on the read-only descriptor: puts one open for
+    // writing in its place (a folder's lock file, for a folder). 0, or the error.
+    int reopenForWriting(const char* path);
     FileLockResult failure(FileLockResult result, int error);
 
     int file_ = -1;
