@@ -25,3 +25,12 @@ void refuseFileLocks(int error);
 void limitFileLockWaits(int milliseconds);
 // Puts the real calls and waits back (after releasing a hold that nobody reached).
 void endFileWriteHooks();
+
+// Ends the hooks when it goes, so that a test that put any in leaves none behind.
+class FileWriteHooksScope {
+public:
+    FileWriteHooksScope() = default;
+    ~FileWriteHooksScope() { endFileWriteHooks(); }
+    FileWriteHooksScope(const FileWriteHooksScope&) = delete;
+    FileWriteHooksScope& operator=(const FileWriteHooksScope&) = delete;
+};

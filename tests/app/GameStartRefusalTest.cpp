@@ -61,10 +61,10 @@ ProgramRun runGame(const std::string& environment, const std::string& words) {
     return runGameIn(".", environment + " SDL_VIDEODRIVER=x11", words);
 }
 
-// The harness, which ends by itself after a few frames, in `folder`.
-ProgramRun runHarnessIn(const fs::path& folder) {
+// The harness, which ends by itself after a few frames, in `folder`, with `options` of its own.
+ProgramRun runHarnessIn(const fs::path& folder, const std::string& options = "") {
     return runCommand("cd '" + folder.string() + "' && '" + (runFolder() / "GameHarness").string() +
-                      "' --frames 5");
+                      "' --frames 5 " + options);
 }
 
 // A shell command as the ordinary user (see support/OrdinaryUser.h).
@@ -405,15 +405,11 @@ TEST_F(GameStartRefusalTest, OnNfsTheFirstCopyPlaysAndASecondIsRefused) {
             answerFileLocksAsNfs();
         });
         ASSERT_TRUE(first.started());
-        const ProgramRun second =
-            runCommand("cd '" + game.string() + "' && '" + (runFolder() / "GameHarness").string() +
-                       "' --nfs-locks --frames 5");
+        const ProgramRun second = runHarnessIn(game, "--nfs-locks");
         EXPECT_NE(second.exitCode, 0) << describe(second);
         EXPECT_TRUE(contains(second.errors, anotherCopyLine)) << describe(second);
     }
-    const ProgramRun after =
-        runCommand("cd '" + game.string() + "' && '" + (runFolder() / "GameHarness").string() +
-                   "' --nfs-locks --frames 5");
+    const ProgramRun after = runHarnessIn(game, "--nfs-locks");
     EXPECT_EQ(after.exitCode, 0) << describe(after);
 
     RunningCopy withoutLocks([&] {

@@ -25,14 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* lockName = "data/lock";
 
-// Puts the real lock calls and waits back when a test ends.
-struct LockHooks {
-    LockHooks() = default;
-    ~LockHooks() { endFileWriteHooks(); }
-    LockHooks(const LockHooks&) = delete;
-    LockHooks& operator=(const LockHooks&) = delete;
-};
-
 // The file and the folder each take one holder at a time: a second open in this process, or
 // another process of another user, is refused until the first lets go.
 void expectOneHolderAtATime() {
@@ -117,7 +109,7 @@ TEST(FileLockTest, WhatAnotherUserCanLock) {
 // the holder renamed over the old one; a holder that stays past the wait is reported.
 TEST(FileLockTest, AReplacedFilesLockWaitsForItsHolder) {
     TempFolder folder{TempFolder::DataFolder};
-    const LockHooks hooks;
+    const FileWriteHooksScope hooks;
     watchFileLocks();
     writeBytes(lockName, {'o', 'l', 'd'});
     FileLock holder;
@@ -152,7 +144,7 @@ TEST(FileLockTest, AReplacedFilesLockWaitsForItsHolder) {
 // locks the file in place instead, which a third writer finds held.
 TEST(FileLockTest, AReplacedFilesLockCountsOnlyOnTheFileInPlace) {
     TempFolder folder{TempFolder::DataFolder};
-    const LockHooks hooks;
+    const FileWriteHooksScope hooks;
     writeBytes(lockName, {'o', 'l', 'd'});
     FileLock holder;
     ASSERT_EQ(holder.acquire(lockName), FileLockResult::Held);
@@ -198,7 +190,7 @@ TEST(FileLockTest, OnlyARegularFileOrAFolderIsLocked) {
 // keeps it.
 TEST(FileLockTest, AFileRenamedOverAtEveryTryEndsTheWaitAsAHolderWould) {
     TempFolder folder{TempFolder::DataFolder};
-    const LockHooks hooks;
+    const FileWriteHooksScope hooks;
     writeBytes(lockName, {'o', 'l', 'd'});
     constexpr int renamesAtMost = 100;
     int renames = 0;
@@ -220,7 +212,7 @@ TEST(FileLockTest, AFileRenamedOverAtEveryTryEndsTheWaitAsAHolderWould) {
 // holder at a time still, for another user too; what the user may not write cannot be locked.
 TEST(FileLockTest, WhereOnlyWritersLockTheLockStillHoldsOneAtATime) {
     TempFolder folder{TempFolder::DataFolder};
-    const LockHooks hooks;
+    const FileWriteHooksScope hooks;
     answerFileLocksAsNfs();
     const mode_t oldMask = ::umask(077);
     writeBytes(lockName, {});

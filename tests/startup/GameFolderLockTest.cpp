@@ -34,14 +34,6 @@ void holdGameFolder() {
     unlockGameFolder();
 }
 
-// Puts the real lock calls and waits back when a test ends.
-struct LockHooks {
-    LockHooks() = default;
-    ~LockHooks() { endFileWriteHooks(); }
-    LockHooks(const LockHooks&) = delete;
-    LockHooks& operator=(const LockHooks&) = delete;
-};
-
 // One copy holds the data folder and, where the save file is a link into another folder, that
 // folder too, until it gives them back; a copy that finds one held is refused and keeps nothing.
 // Taking them makes no file.
@@ -198,7 +190,7 @@ TEST(GameFolderLockTest, AFolderThatCannotBeLockedIsNeverPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder{c.layout};
-        const LockHooks hooks;
+        const FileWriteHooksScope hooks;
         c.answer();
         std::string report;
         EXPECT_EQ(lockGameFolder(report), c.start);
@@ -216,7 +208,7 @@ TEST(GameFolderLockTest, AFolderThatCannotBeLockedIsNeverPlayed) {
 TEST(GameFolderLockTest, ASaveFileLinkedToTheDataFolderWaitsForNoLock) {
     TempFolder folder{TempFolder::DataAndReplayFolders};
     fs::create_symlink(".", saveFilePath);
-    const LockHooks hooks;
+    const FileWriteHooksScope hooks;
     limitFileLockWaits(0);
     watchFileLocks();
     std::string report;
