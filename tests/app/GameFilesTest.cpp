@@ -16,6 +16,7 @@
 
 #include "archive/ArchiveFileSystem.h"
 #include "archive/ArchiveKey.h"
+#include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
 #include "support/ArchiveWriter.h"
 #include "support/ProgramRun.h"
@@ -270,6 +271,41 @@ TEST_F(GameFilesTest, AStartWhileTheKeyToolWritesLeavesItsNewFile) {
     EXPECT_TRUE(fs::exists(toolsNewFile));
     EXPECT_EQ(readBytes(saveFilePath), beforeBytes);
     ::close(held);
+}
+
+// A key tool that keeps the save file locked past the wait while a whole game ends: the game
+// says the ranking is not saved, takes its replay away again, and leaves every file the player
+// had as it was; at the next start, with the lock gone, the next game is ranked and saved.
+TEST_F(GameFilesTest, AWriteRefusedForAHeldLockLosesNothingOnDisk) {
+    linkAssetsFileByFile(folder.path());
+    SaveData before;
+    ASSERT_TRUE(before.save());
+    const std::vector<uint8_t> beforeBytes = readBytes(saveFilePath);
+    const std::string playersCopy = std::string(saveFilePath) + ".backup";
+    writeBytes(playersCopy, beforeBytes);
+    const std::vector<std::string> oneGame = {"--lock-wait",       "0", "--autoplay", "1",
+                                              "--idle-from-level", "2"};
+    {
+        const int held = ::open(saveFilePath, O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const ProgramRun refused = runIn(folder.path(), runFolder() / "GameHarness", oneGame);
+        ::close(held);
+        EXPECT_EQ(refused.exitCode, 0) << refused.errors;
+        EXPECT_TRUE(contains(refused.errors,
+                             "Tilefall2: writing the save file ./data/saves.tss "
+                             "failed; the ranking is not saved.\n"))
+            << refused.errors;
+        EXPECT_EQ(readBytes(saveFilePath), beforeBytes);
+        EXPECT_TRUE(fs::is_empty(replayFolderPath));
+    }
+    const ProgramRun next = runIn(folder.path(), runFolder() / "GameHarness", oneGame);
+    EXPECT_EQ(next.exitCode, 0) << next.errors;
+    SaveData after;
+    ASSERT_EQ(after.load(), LoadOk);
+    EXPECT_GT(after.entries[0].score, 0);
+    EXPECT_TRUE(fs::exists(replayFilePath(after.entries[0].replayNumber)));
+    EXPECT_EQ(readBytes(playersCopy), beforeBytes);
 }
 
 }  // namespace
