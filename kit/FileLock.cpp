@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "kit/internal/FileWriteCalls.h"
 
@@ -19,8 +22,20 @@ constexpr int openFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // A folder's lock file may be opened for writing by every user who plays there.
 constexpr mode_t folderLockFileMode = 0666;
 
+// fstatfs's types of the file systems whose clients send a file's flock to the server but keep a
+// folder's on the client machine alone (flock(2)): NFS, and SMB in its three kinds.
+constexpr uint32_t networkFileSystemTypes[] = {0x6969, 0x517B, 0xFF534D42, 0xFE534D42};
+
 bool sameFile(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+bool onNetworkFileSystem(int file) {
+    struct statfs info {};
+    if (fileWriteCalls().statFileSystem(file, &info) != 0) return false;
+    for (const uint32_t type : networkFileSystemTypes)
+        if (static_cast<uint32_t>(info.f_type) == type) return true;
+    return false;
 }
 
 bool lockRefusedForReadOnly(int error) { return error == EBADF; }
@@ -28,23 +43,17 @@ bool lockRefusedForReadOnly(int error) { return error == EBADF; }
 // Takes the lock on `file` without waiting; 0, or the error.
 int tryLock(int file) { return fileWriteCalls().lock(file, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
 
-// Opens the lock file in `folder` for writing, making it where missing; -1 and errno on failure.
-int openFolderLockFile(const char* folder) {
-    const std::string path = std::string(folder) + "/" + folderLockFileName;
-    int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | openFlags, folderLockFileMode);
-    if (file >= 0) {
-        // The umask would shut out the other players, who must be able to try the lock too.
-        ::fchmod(file, folderLockFileMode);
-        return file;
-    }
-    if (errno != EEXIST) return -1;
-    return ::open(path.c_str(), O_RDWR | openFlags);
-}
+// What open answers for a link (ELOOP under O_NOFOLLOW), a folder or a socket in a file's place.
+bool notARegularFile(int error) { return error == ELOOP || error == EISDIR || error == ENXIO; }
 
 }  // namespace
 
 FileLockResult FileLock::failure(FileLockResult result, int error) {
-    failureReason_ = std::strerror(error);
+    return failure(result, std::string(std::strerror(error)));
+}
+
+FileLockResult FileLock::failure(FileLockResult result, std::string reason) {
+    failureReason_ = std::move(reason);
     return result;
 }
 
@@ -66,15 +75,27 @@ FileLockResult FileLock::openTarget(const char* path, int extraFlags, mode_t mod
         return failure(FileLockResult::CannotOpen, EINVAL);
     }
     file_ = file;
+    owner_ = ::getpid();
     target_ = info;
     return FileLockResult::Held;
 }
 
 FileLockResult FileLock::lockOpened(const char* path) {
+    if (S_ISDIR(target_.st_mode) && onNetworkFileSystem(file_)) {
+        const FileLockResult opened = openFolderLockFile();
+        if (opened != FileLockResult::Held) {
+            release();
+            return opened;
+        }
+    }
     int error = tryLock(file_);
-    if (lockRefusedForReadOnly(error)) {
-        error = reopenForWriting(path);
-        if (error == 0) error = tryLock(file_);
+    if (lockRefusedForReadOnly(error) && S_ISREG(target_.st_mode)) {
+        const FileLockResult reopened = reopenForWriting(path);
+        if (reopened != FileLockResult::Held) {
+            release();
+            return reopened;
+        }
+        error = tryLock(file_);
     }
     if (error == 0) return FileLockResult::Held;
     release();
@@ -82,24 +103,57 @@ FileLockResult FileLock::lockOpened(const char* path) {
                                 : failure(FileLockResult::CannotLock, error);
 }
 
-int FileLock::reopenForWriting(const char* path) {
-    int writable = -1;
-    if (S_ISDIR(target_.st_mode)) {
-        writable = openFolderLockFile(path);
-    } else {
-        writable = ::open(path, O_RDWR | openFlags);
-        struct stat info {};
-        // Another file may have taken the name since the first open.
-        if (writable >= 0 && (::fstat(writable, &info) != 0 || !sameFile(info, target_))) {
-            ::close(writable);
-            writable = -1;
-            errno = ESTALE;
-        }
+FileLockResult FileLock::openFolderLockFile() {
+    const std::string name = folderLockFileName;
+    const auto notRegular = [&] {
+        return failure(FileLockResult::CannotLock,
+                       "its lock file " + name + " is not a regular file");
+    };
+    const auto cannotOpen = [&](int error) {
+        return failure(FileLockResult::CannotLock, "its lock file " + name +
+                                                       " cannot be opened for writing: " +
+                                                       std::strerror(error));
+    };
+    // Never through a link, nor into a pipe or a device: the lock file is opened for writing, and
+    // held for the whole run, by every user who plays there (root too).
+    struct stat info {};
+    if (::fstatat(file_, folderLockFileName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(info.st_mode))
+        return notRegular();
+    int file = ::openat(file_, folderLockFileName,
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | openFlags, folderLockFileMode);
+    if (file >= 0) {
+        // The umask would shut out the other players, who must be able to try the lock too.
+        ::fchmod(file, folderLockFileMode);
+    } else if (errno == EEXIST) {
+        file = ::openat(file_, folderLockFileName, O_RDWR | O_NOFOLLOW | openFlags);
     }
-    if (writable < 0) return errno;
+    if (file < 0) return notARegularFile(errno) ? notRegular() : cannotOpen(errno);
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(file);
+        return notRegular();
+    }
+    ::close(file_);
+    file_ = file;
+    return FileLockResult::Held;
+}
+
+FileLockResult FileLock::reopenForWriting(const char* path) {
+    const int writable = ::open(path, O_RDWR | openFlags);
+    if (writable < 0) {
+        const int error = errno;
+        // Gone, or renamed over, since the first open: a writer is at work.
+        if (error == ENOENT || error == ESTALE) return FileLockResult::HeldByAnother;
+        return failure(FileLockResult::CannotLock, error);
+    }
+    struct stat info {};
+    if (::fstat(writable, &info) != 0 || !sameFile(info, target_)) {
+        ::close(writable);
+        return FileLockResult::HeldByAnother;
+    }
     ::close(file_);
     file_ = writable;
-    return 0;
+    return FileLockResult::Held;
 }
 
 FileLockResult FileLock::acquire(const char* path) {
@@ -142,7 +196,9 @@ bool FileLock::holdsLockOn(const char* path) const {
 
 void FileLock::release() {
     if (file_ < 0) return;
-    fileWriteCalls().lock(file_, LOCK_UN);
+    // A forked child shares the descriptor's lock with its parent: unlocking it there would free
+    // the parent's lock, and closing the child's copy frees nothing.
+    if (owner_ == ::getpid()) fileWriteCalls().lock(file_, LOCK_UN);
     ::close(file_);
     file_ = -1;
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -157,6 +158,7 @@ const FileWriteCalls& systemFileWriteCalls() {
         [](const char* from, const char* to) { return ::link(from, to); },
         [](const char* path) { return ::unlink(path); },
         [](int fd, int operation) { return ::flock(fd, operation); },
+        [](int fd, struct statfs* info) { return ::fstatfs(fd, info); },
     };
     return table;
 }

@@ -3,6 +3,7 @@
 // over the old one, the folder flushed) and takes its file locks. One table, so that a test can
 // stand in for them and watch their order. Internal to the kit.
 
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 struct FileWriteCalls {
@@ -16,6 +17,7 @@ struct FileWriteCalls {
     int (*link)(const char* from, const char* to);
     int (*unlink)(const char* path);
     int (*lock)(int fd, int operation);  // flock
+    int (*statFileSystem)(int fd, struct statfs* info);  // fstatfs
 };
 
 // The table in use; a test may replace entries and must put them back.

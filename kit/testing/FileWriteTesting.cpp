@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <cerrno>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -20,6 +23,8 @@ struct Hooks {
     bool released = false;
     int refusals = 0;
     bool nfs = false;
+    // Under NFS, the folder locks of this machine: the descriptor that holds each folder.
+    std::map<std::pair<dev_t, ino_t>, int> machineFolderLocks;
     int refusedWith = 0;  // every exclusive lock fails with this error, where not 0
     std::function<void()> beforeNextLock;
 };
@@ -47,6 +52,34 @@ bool openForWriting(int fd) {
     return mode == O_WRONLY || mode == O_RDWR;
 }
 
+bool isFolder(int fd, struct stat& info) { return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode); }
+
+// A folder's flock on an NFS client: the client machine's own lock, which the server never sees.
+// Called with the hooks' mutex held.
+int machineFolderLock(const struct stat& folder, int fd, int operation) {
+    std::map<std::pair<dev_t, ino_t>, int>& locks = hooks().machineFolderLocks;
+    const std::pair<dev_t, ino_t> key{folder.st_dev, folder.st_ino};
+    const auto holder = locks.find(key);
+    if ((operation & LOCK_UN) != 0) {
+        if (holder != locks.end() && holder->second == fd) locks.erase(holder);
+        return 0;
+    }
+    if ((operation & LOCK_EX) == 0) return 0;
+    if (holder != locks.end() && holder->second != fd) {
+        ++hooks().refusals;
+        errno = EWOULDBLOCK;
+        return -1;
+    }
+    locks[key] = fd;
+    return 0;
+}
+
+int statFileSystemAsNfs(int fd, struct statfs* info) {
+    const int answer = systemFileWriteCalls().statFileSystem(fd, info);
+    if (answer == 0) info->f_type = 0x6969;  // NFS_SUPER_MAGIC
+    return answer;
+}
+
 // The one stand-in for flock of every hook.
 int watchedLock(int fd, int operation) {
     const bool exclusive = (operation & LOCK_EX) != 0;
@@ -63,6 +96,11 @@ int watchedLock(int fd, int operation) {
     if (exclusive && refusedWith != 0) {
         errno = refusedWith;
         return -1;
+    }
+    struct stat info {};
+    if (nfs && isFolder(fd, info)) {
+        std::lock_guard<std::mutex> lock(hooks().mutex);
+        return machineFolderLock(info, fd, operation);
     }
     if (nfs && exclusive && !openForWriting(fd)) {
         errno = EBADF;
@@ -118,7 +156,9 @@ void watchFileLocks(std::function<void()> beforeNextLock) {
 void answerFileLocksAsNfs() {
     std::lock_guard<std::mutex> lock(hooks().mutex);
     hooks().nfs = true;
+    hooks().machineFolderLocks.clear();
     fileWriteCalls().lock = watchedLock;
+    fileWriteCalls().statFileSystem = statFileSystemAsNfs;
 }
 
 void refuseFileLocks(int error) {
@@ -134,6 +174,7 @@ void endFileWriteHooks() {
     std::lock_guard<std::mutex> lock(hooks().mutex);
     hooks().armed = false;
     hooks().nfs = false;
+    hooks().machineFolderLocks.clear();
     hooks().refusedWith = 0;
     hooks().beforeNextLock = nullptr;
     fileWriteCalls() = systemFileWriteCalls();

@@ -17,7 +17,11 @@ int fileLockRefusals();
 // Counts the lock tries from zero, and runs `beforeNextLock` (when given) once, just before the
 // next try of a lock.
 void watchFileLocks(std::function<void()> beforeNextLock = nullptr);
-// Refuses, as NFS does, an exclusive lock on a descriptor that is not open for writing (EBADF).
+// Answers as an NFS client does, with this process as one machine and every other process as
+// another: fstatfs says NFS; a file's lock is the server's, seen by every process, and an
+// exclusive one is refused on a descriptor not open for writing (EBADF); a folder's lock is
+// granted on any descriptor and kept in this process alone (one holder at a time within it,
+// unseen by every other process). Each call starts a new machine, which holds no folder's lock.
 void answerFileLocksAsNfs();
 // Refuses every exclusive lock with `error` (ENOLCK: a file system without locks).
 void refuseFileLocks(int error);

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "kit/FileLock.h"
 #include "kit/testing/FileWriteTesting.h"
@@ -26,8 +27,9 @@ namespace fs = std::filesystem;
 constexpr const char* lockName = "data/lock";
 
 // The file and the folder each take one holder at a time: a second open in this process, or
-// another process of another user, is refused until the first lets go.
-void expectOneHolderAtATime() {
+// another process of another user (made ready by `otherProcess`), is refused until the first
+// lets go.
+void expectOneHolderAtATime(void (*otherProcess)() = [] {}) {
     for (const char* path : {lockName, "data"}) {
         SCOPED_TRACE(path);
         FileLock first, second;
@@ -35,7 +37,8 @@ void expectOneHolderAtATime() {
         EXPECT_TRUE(first.holdsLockOn(path));
         EXPECT_EQ(second.acquire(path), FileLockResult::HeldByAnother);
         EXPECT_FALSE(second.held());
-        EXPECT_EQ(runAsOrdinaryUser([path] {
+        EXPECT_EQ(runAsOrdinaryUser([path, otherProcess] {
+                      otherProcess();
                       FileLock other;
                       return static_cast<int>(other.acquire(path));
                   }),
@@ -159,8 +162,6 @@ TEST(FileLockTest, AReplacedFilesLockCountsOnlyOnTheFileInPlace) {
     EXPECT_EQ(third.acquire(lockName), FileLockResult::HeldByAnother);
 }
 
-}  // namespace
-
 // A named pipe or a device in the lock's place is never locked (nor waited on), and a writer's
 // lock takes nothing but a regular file: no writer replaces a folder.
 TEST(FileLockTest, OnlyARegularFileOrAFolderIsLocked) {
@@ -207,17 +208,18 @@ TEST(FileLockTest, AFileRenamedOverAtEveryTryEndsTheWaitAsAHolderWould) {
     EXPECT_FALSE(writer.held());
 }
 
-// Where the file system locks only what is open for writing (NFS), a file is locked through a
-// second open for writing and a folder through its lock file, which every player may open: one
-// holder at a time still, for another user too; what the user may not write cannot be locked.
-TEST(FileLockTest, WhereOnlyWritersLockTheLockStillHoldsOneAtATime) {
+// On NFS a file is locked through a second open for writing, and a folder through its lock file,
+// which every player may open: one holder at a time still, for another user on another machine
+// too (the folder's own lock would bind this machine alone); what the user may not write cannot
+// be locked.
+TEST(FileLockTest, OnNfsTheLockHoldsOneAtATimeAcrossMachines) {
     TempFolder folder{TempFolder::DataFolder};
     const FileWriteHooksScope hooks;
     answerFileLocksAsNfs();
     const mode_t oldMask = ::umask(077);
     writeBytes(lockName, {});
     ::chmod(lockName, 0666);
-    expectOneHolderAtATime();
+    expectOneHolderAtATime(answerFileLocksAsNfs);
     struct stat info {};
     ASSERT_EQ(::stat((std::string("data/") + folderLockFileName).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666u);
@@ -237,3 +239,64 @@ TEST(FileLockTest, WhereOnlyWritersLockTheLockStillHoldsOneAtATime) {
               static_cast<int>(FileLockResult::CannotLock));
     ::umask(oldMask);
 }
+
+// On NFS the folder's lock file is opened for writing and held for the whole run, by root too:
+// anything but a regular file in its place refuses the lock and says so, and a link's target is
+// never opened, made or locked.
+TEST(FileLockTest, OnNfsNothingButARegularLockFileIsOpened) {
+    const std::string lockFile = std::string("data/") + folderLockFileName;
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"a link to a file", [&] { fs::create_symlink("../target", lockFile); }},
+        {"a link to a missing file", [&] { fs::create_symlink("../missing", lockFile); }},
+        {"a folder", [&] { fs::create_directory(lockFile); }},
+        {"a named pipe", [&] { ::mkfifo(lockFile.c_str(), 0666); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder{TempFolder::DataFolder};
+        const FileWriteHooksScope hooks;
+        answerFileLocksAsNfs();
+        writeBytes("target", {'k', 'e', 'e', 'p'});
+        ::chmod("target", 0666);
+        c.prepare();
+        FileLock lock;
+        EXPECT_EQ(lock.acquire("data"), FileLockResult::CannotLock);
+        EXPECT_EQ(lock.failureReason(),
+                  std::string("its lock file ") + folderLockFileName + " is not a regular file");
+        EXPECT_FALSE(lock.held());
+        EXPECT_FALSE(fs::exists("missing"));
+        FileLock target;
+        EXPECT_EQ(target.acquire("target"), FileLockResult::Held);
+        EXPECT_EQ(readBytes("target"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    }
+}
+
+// On NFS a writer renames its new file over the old one between the waiter's read-only open and
+// its open for writing: the waiter finds the file held, waits, and locks the new file; where it
+// may not wait, the write is refused rather than made without the lock.
+TEST(FileLockTest, OnNfsAFileRenamedOverBetweenTheTwoOpensIsWaitedFor) {
+    for (const int wait : {600000, 0}) {
+        SCOPED_TRACE(wait);
+        TempFolder folder{TempFolder::DataFolder};
+        const FileWriteHooksScope hooks;
+        answerFileLocksAsNfs();
+        writeBytes(lockName, {'o', 'l', 'd'});
+        watchFileLocks([] {
+            writeBytes("data/new", {'n', 'e', 'w'});
+            fs::rename("data/new", lockName);
+        });
+        FileLock writer;
+        if (wait > 0) {
+            EXPECT_EQ(writer.acquireReplacedFile(lockName, wait), FileLockResult::Held);
+            EXPECT_TRUE(writer.holdsLockOn(lockName));
+        } else {
+            EXPECT_EQ(writer.acquireReplacedFile(lockName, wait), FileLockResult::HeldByAnother);
+            EXPECT_FALSE(writer.held());
+        }
+    }
+}
+
+}  // namespace
