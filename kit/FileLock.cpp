@@ -110,9 +110,9 @@ FileLockResult FileLock::openFolderLockFile() {
                        "its lock file " + name + " is not a regular file");
     };
     const auto cannotOpen = [&](int error) {
-        return failure(FileLockResult::CannotLock, "its lock file " + name +
-                                                       " cannot be opened for writing: " +
-                                                       std::strerror(error));
+        return failure(
+            FileLockResult::CannotLock,
+            "its lock file " + name + " cannot be opened for writing: " + std::strerror(error));
     };
     // Never through a link, nor into a pipe or a device: the lock file is opened for writing, and
     // held for the whole run, by every user who plays there (root too).

@@ -52,7 +52,9 @@ bool openForWriting(int fd) {
     return mode == O_WRONLY || mode == O_RDWR;
 }
 
-bool isFolder(int fd, struct stat& info) { return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode); }
+bool isFolder(int fd, struct stat& info) {
+    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 // A folder's flock on an NFS client: the client machine's own lock, which the server never sees.
 // Called with the hooks' mutex held.
