@@ -16,7 +16,7 @@ struct FileWriteCalls {
     int (*rename)(const char* from, const char* to);
     int (*link)(const char* from, const char* to);
     int (*unlink)(const char* path);
-    int (*lock)(int fd, int operation);  // flock
+    int (*lock)(int fd, int operation);                  // flock
     int (*statFileSystem)(int fd, struct statfs* info);  // fstatfs
 };
 
