@@ -150,24 +150,6 @@ TEST(LifecycleTest, ADriverThatShowsNothingIsTakenOnlyWhenAskedFor) {
     EXPECT_EQ(failures, "");
 }
 
-// How a child process ended: "" when it exited with 0. One that has not ended by the deadline is
-// stuck (no exit takes minutes, however loaded the machine): it is killed and said to be.
-std::string awaitChild(pid_t child, std::chrono::steady_clock::time_point deadline) {
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return "stuck, killed";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status) == 0 ? "" : "exit " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-    return "ended otherwise";
-}
-
 // A program may return from main without shutdownKit. Its exit destroys the kit's statics while
 // the audio device's thread goes on mixing, and each run meets that thread at another moment: the
 // program runs many times, a few at once, and every run must end by itself with 0 and say
@@ -237,9 +219,7 @@ TEST(LifecycleTest, AForkedChildEndsWithoutTouchingTheParentsAudioDevice) {
     }
     lockAudioDevice(false);
     ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(awaitChild(child), "") << "the child's exit waited for the parent's audio device";
     EXPECT_EQ(shutdownKit(), 0);
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,9 +15,15 @@
 #include "records/SaveData.h"
 #include "records/SaveFileLock.h"
 #include "startup/GameFolderLock.h"
+#include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
+
+// A forked child that ends with exit() would run a sanitizer build's leak check there too, on what
+// the parent's stack holds; the parent's own check covers all.
+static bool inForkedChild = false;
+extern "C" int __lsan_is_turned_off() { return inForkedChild ? 1 : 0; }
 
 namespace {
 
@@ -169,15 +177,16 @@ TEST(GameFolderLockTest, TheHolderRemovesCutWritesBesideTheLinksEnd) {
     EXPECT_TRUE(fs::is_symlink(saveFilePath));
 }
 
-// What must not start says why: a data folder that is not there, or that no lock can be taken on;
-// where the file system locks only what is open for writing, the lock goes through a lock file
-// and still keeps a second copy off.
+// What must not start says why: a data folder that is not there, that no lock can be taken on, or
+// on NFS whose lock file is not a regular file; where the file system locks a folder through its
+// lock file (NFS), the lock still keeps a second copy off; and a save file linked into a missing
+// folder, where nothing can be written, stops nothing.
 TEST(GameFolderLockTest, AFolderThatCannotBeLockedIsNeverPlayed) {
     const std::string tail = "), so another copy of the game might be running; this one ends.";
     struct Case {
         const char* what;
         TempFolder::Layout layout;
-        void (*answer)();
+        void (*prepare)();
         bool start;
         std::string report;
     } cases[] = {
@@ -186,12 +195,23 @@ TEST(GameFolderLockTest, AFolderThatCannotBeLockedIsNeverPlayed) {
         {"a file system without locks", TempFolder::DataFolder, [] { refuseFileLocks(ENOLCK); },
          false, "the data folder ./data cannot be locked (No locks available" + tail},
         {"NFS", TempFolder::DataFolder, answerFileLocksAsNfs, true, ""},
+        {"NFS, a link in the lock file's place", TempFolder::DataFolder,
+         [] {
+             answerFileLocksAsNfs();
+             fs::create_symlink("../elsewhere", fs::path("data") / folderLockFileName);
+         },
+         false,
+         "the data folder ./data cannot be locked (its lock file .tilefall.lock is not a regular "
+         "file" +
+             tail},
+        {"a save file linked into a missing folder", TempFolder::DataFolder,
+         [] { fs::create_symlink("../missing/saves.tss", saveFilePath); }, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder{c.layout};
         const FileWriteHooksScope hooks;
-        c.answer();
+        c.prepare();
         std::string report;
         EXPECT_EQ(lockGameFolder(report), c.start);
         EXPECT_EQ(report, c.report);
@@ -200,6 +220,37 @@ TEST(GameFolderLockTest, AFolderThatCannotBeLockedIsNeverPlayed) {
         EXPECT_EQ(other.acquire("./data"), FileLockResult::HeldByAnother);
         unlockGameFolder();
         EXPECT_EQ(other.acquire("./data"), FileLockResult::Held);
+    }
+}
+
+// A child forked while the game runs may end with exit(), which runs the locks' destructors there
+// too: the folders stay locked for the parent, on a local file system and on NFS alike.
+TEST(GameFolderLockTest, AForkedChildsExitLeavesTheFoldersLocked) {
+    for (void (*answer)() : {+[] {}, answerFileLocksAsNfs}) {
+        TempFolder folder{TempFolder::DataFolder};
+        folder.makeFolder("shared");
+        fs::create_symlink("../shared/saves.tss", saveFilePath);
+        const FileWriteHooksScope hooks;
+        answer();
+        std::string report;
+        ASSERT_TRUE(lockGameFolder(report)) << report;
+        // The child's exit flushes what it inherited unwritten: the parent's lines would show
+        // twice.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            inForkedChild = true;
+            std::exit(0);
+        }
+        ASSERT_GT(child, 0);
+        EXPECT_EQ(awaitChild(child), "");
+        for (const char* held : {"./data", "shared"}) {
+            SCOPED_TRACE(held);
+            FileLock other;
+            EXPECT_EQ(other.acquire(held), FileLockResult::HeldByAnother);
+        }
+        unlockGameFolder();
     }
 }
 

@@ -3,10 +3,13 @@
 // the process ends (they would count as leaks of the test program), or that must not touch the
 // test program's own state.
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 // Everything read from `fd` until every writer has closed it; `fd` is closed then.
 inline std::string readToEnd(int fd) {
@@ -39,4 +42,24 @@ std::string runInChildProcess(Scenario&& scenario) {
     if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && failure.empty())
         failure = "the scenario's process failed";
     return failure;
+}
+
+// How a child process ended: "" when it exited with 0. One that has not ended by the deadline is
+// stuck (no exit takes minutes, however loaded the machine): it is killed and said to be.
+inline std::string awaitChild(pid_t child,
+                              std::chrono::steady_clock::time_point deadline =
+                                  std::chrono::steady_clock::now() + std::chrono::minutes(2)) {
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return "stuck, killed";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0 ? "" : "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    return "ended otherwise";
 }
