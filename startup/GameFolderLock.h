@@ -7,8 +7,9 @@
 // another folder, on that folder too: so two game folders whose save files lead to one file are
 // refused as one game folder is (each keeps its own replays, so their rankings cannot be merged).
 // A folder's lock takes no file and no write permission (every user who can play there can take
-// it), and nothing can remove it while a copy holds it; only where the file system locks only
-// what is open for writing (NFS) does it go through a lock file in the folder.
+// it), and nothing can remove it while a copy holds it; only on a network file system (NFS, SMB),
+// where a folder's own lock binds one machine alone, does it go through a lock file in the folder,
+// so that copies on other machines see it too.
 
 #include <string>
 

@@ -308,4 +308,18 @@ TEST_F(GameFilesTest, AWriteRefusedForAHeldLockLosesNothingOnDisk) {
     EXPECT_EQ(readBytes(playersCopy), beforeBytes);
 }
 
+// On NFS, where the game folder is locked through its lock file, a whole game is ranked and saved
+// with its replay.
+TEST_F(GameFilesTest, AWholeGameOnNfsIsRankedWithItsReplay) {
+    linkAssetsFileByFile(folder.path());
+    const ProgramRun run = runIn(folder.path(), runFolder() / "GameHarness",
+                                 {"--nfs-locks", "--autoplay", "1", "--idle-from-level", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::is_regular_file("data/.tilefall.lock"));
+    SaveData after;
+    ASSERT_EQ(after.load(), LoadOk);
+    EXPECT_GT(after.entries[0].score, 0);
+    EXPECT_TRUE(fs::exists(replayFilePath(after.entries[0].replayNumber)));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -395,28 +396,70 @@ TEST_F(GameStartRefusalTest, OneCopyPerSaveFileWhereverItIsLinkedFrom) {
     }
 }
 
-// Where the file system locks only what is open for writing (NFS), the first copy plays and a
-// second one is refused; where it takes no lock at all, no copy plays.
-TEST_F(GameStartRefusalTest, OnNfsTheFirstCopyPlaysAndASecondIsRefused) {
-    const fs::path game = makeGameFolder("nfs");
-    {
-        RunningCopy first([&] {
-            fs::current_path(game);
-            answerFileLocksAsNfs();
-        });
-        ASSERT_TRUE(first.started());
-        const ProgramRun second = runHarnessIn(game, "--nfs-locks");
-        EXPECT_NE(second.exitCode, 0) << describe(second);
-        EXPECT_TRUE(contains(second.errors, anotherCopyLine)) << describe(second);
+// On NFS each copy runs on a machine of its own (the copy started here, and the harness's
+// process): a second copy is refused on the game folder that the first plays on, and on a folder
+// whose save file leads to the same file; where the file system takes no lock at all, no copy
+// plays.
+TEST_F(GameStartRefusalTest, OnNfsOneCopyPerSaveFileAcrossMachines) {
+    struct Case {
+        const char* what;
+        const char* link;  // where data/saves.tss of both folders leads; none when null
+        bool oneFolder;
+    } cases[] = {
+        {"one game folder", nullptr, true},
+        {"two game folders whose save files lead to one file", "../../shared/saves.tss", false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path top = fs::absolute("nfs" + std::to_string(index++));
+        fs::create_directories(top / "shared");
+        const fs::path first = makeGameFolder(top / "one");
+        const fs::path second = c.oneFolder ? first : makeGameFolder(top / "two");
+        if (c.link != nullptr) {
+            fs::create_symlink(c.link, first / "data" / "saves.tss");
+            fs::create_symlink(c.link, second / "data" / "saves.tss");
+        }
+        {
+            RunningCopy running([&] {
+                fs::current_path(first);
+                answerFileLocksAsNfs();
+            });
+            ASSERT_TRUE(running.started());
+            const ProgramRun refused = runHarnessIn(second, "--nfs-locks");
+            EXPECT_NE(refused.exitCode, 0) << describe(refused);
+            EXPECT_TRUE(contains(refused.errors, anotherCopyLine)) << describe(refused);
+        }
+        const ProgramRun after = runHarnessIn(second, "--nfs-locks");
+        EXPECT_EQ(after.exitCode, 0) << describe(after);
     }
-    const ProgramRun after = runHarnessIn(game, "--nfs-locks");
-    EXPECT_EQ(after.exitCode, 0) << describe(after);
 
+    const fs::path game = makeGameFolder("without-locks");
     RunningCopy withoutLocks([&] {
         fs::current_path(game);
         refuseFileLocks(ENOLCK);
     });
     EXPECT_FALSE(withoutLocks.started());
+}
+
+// On NFS the game holds the data folder's lock file open for writing for its whole run: a link in
+// its place (to any file the player, or root, may write) is never followed, and the start says
+// why it ends.
+TEST_F(GameStartRefusalTest, OnNfsALinkInTheLockFilesPlaceIsNeverFollowed) {
+    const fs::path game = makeGameFolder("nfs-link");
+    const fs::path target = fs::absolute("target");
+    std::ofstream(target) << "keep";
+    fs::create_symlink(target, game / "data" / ".tilefall.lock");
+    const ProgramRun refused = runHarnessIn(game, "--nfs-locks");
+    EXPECT_NE(refused.exitCode, 0) << describe(refused);
+    EXPECT_TRUE(contains(refused.errors,
+                         "Tilefall2: the data folder ./data cannot be locked (its lock file "
+                         ".tilefall.lock is not a regular file), so another copy of the game "
+                         "might be running; this one ends.\n"))
+        << describe(refused);
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    EXPECT_TRUE(fs::is_symlink(game / "data" / ".tilefall.lock"));
 }
 
 TEST_F(GameStartRefusalTest, AStartWithoutADisplaySaysSo) {

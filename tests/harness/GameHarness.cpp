@@ -45,8 +45,10 @@ Runs the real game headless in the current folder, which holds data/.
   --date Y-M-D-h-m-s  the local date and time the game reads (and seeds from)
   --lock-wait MS  waits for the save file's lock (held by a key tool that
                   writes) last MS milliseconds at most
-  --nfs-locks     file locks are answered as NFS answers them: an exclusive
-                  lock only on a file open for writing
+  --nfs-locks     file locks are answered as on an NFS client, this process
+                  its own machine: a file's lock is seen by every process
+                  (exclusive only when open for writing), a folder's by
+                  this process alone
   -h, --help      print this and exit
 At the end it prints one line:
   frames=N screen=title|game state=S score=S level=L maxCombo=C erased=E
