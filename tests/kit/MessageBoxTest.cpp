@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/Kit.h"
+#include "kit/KitLog.h"
 #include "kit/SystemCalls.h"
 #include "kit/testing/KitTesting.h"
 #include "support/ChildProcess.h"
@@ -58,6 +59,7 @@ TEST(MessageBoxTest, HeadlessTheBoxIsPrintedAndGtkNeverLoaded) {
     std::string failure = runCapturingStandardError(
         [] {
             ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setLogFileEnabled(0);
             showErrorMessageBox(boxText, boxCaption);
             return std::string(gtkIsLoaded() ? "GTK loaded" : "");
         },
@@ -74,6 +76,7 @@ TEST(MessageBoxTest, WithNoDisplayAtAllTheBoxIsPrinted) {
             ::unsetenv("SDL_VIDEODRIVER");
             ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
+            setLogFileEnabled(0);
             showErrorMessageBox(boxText, boxCaption);
             return std::string();
         },
