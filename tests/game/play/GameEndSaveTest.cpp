@@ -1,7 +1,7 @@
 // The end of a live game writes the ranking and the replay: a write that fails is told to the
-// player (a save file not written in a box, a replay not written on standard error only), play
-// goes on, a save file that could not be read at the start is never written over,
-// and one that was damaged is kept beside it first.
+// player (a save file not written on standard error and in a box where a screen shows one, a
+// replay not written on standard error only), play goes on, a save file that could not be read
+// at the start is never written over, and one that was damaged is kept beside it first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,9 +86,10 @@ TEST_F(GameEndSaveTest, AFailedWriteIsToldAndPlayGoesOn) {
         std::string messages;
         playAndConfirmTheEnd(messages);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(countOccurrences(messages, saveFileWriteErrorText), c.failures) << messages;
-        EXPECT_EQ(countOccurrences(messages, saveFileErrorCaption), c.failures) << messages;
         EXPECT_EQ(countOccurrences(messages, "writing the save file"), c.failures) << messages;
+        // With no screen the line alone says it: the box that no screen shows adds nothing.
+        EXPECT_EQ(countOccurrences(messages, saveFileWriteErrorText), 0) << messages;
+        EXPECT_EQ(countOccurrences(messages, saveFileErrorCaption), 0) << messages;
         EXPECT_EQ(screen->state, StateResult);
         // The game stands in the ranking of this run all the same.
         EXPECT_EQ(mainState->saveData->entries[0].score, 4321);
@@ -165,12 +166,10 @@ TEST_F(GameEndSaveTest, EveryReplayNumberTakenRanksTheGameWithoutAReplay) {
     std::string messages;
     playAndConfirmTheEnd(messages);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(countOccurrences(messages,
-                               "Tilefall2: every replay number in ./data/replay is taken; the game "
-                               "is ranked without a replay.\n"),
-              1)
-        << messages;
-    EXPECT_EQ(countOccurrences(messages, saveFileErrorCaption), 0) << messages;
+    // Said once, and nothing else: no box.
+    EXPECT_EQ(messages,
+              "every replay number in ./data/replay is taken; the game is ranked without a "
+              "replay.\n");
     SaveData onDisk;
     ASSERT_EQ(onDisk.load(), LoadOk);
     EXPECT_EQ(onDisk.entries[0].score, 4321);
@@ -213,7 +212,7 @@ TEST_F(GameEndSaveTest, ADamagedSaveFileIsKeptBeforeItIsWrittenOver) {
         if (HasFatalFailure()) return;
 
         EXPECT_EQ(countOccurrences(atEnd, kept), 1) << atEnd;
-        EXPECT_EQ(countOccurrences(atEnd, saveFileWriteErrorText), 0) << atEnd;
+        EXPECT_EQ(countOccurrences(atEnd, "writing the save file"), 0) << atEnd;
         EXPECT_EQ(readBytes(kept), damaged);
         EXPECT_EQ(readBytes(earlier), (std::vector<uint8_t>{'o', 'l', 'd'}));
         SaveData onDisk;
@@ -389,7 +388,7 @@ TEST_F(GameEndSaveTest, ASaveFileReachedThroughALinkStaysOne) {
         std::string atEnd;
         playAndConfirmTheEnd(atEnd);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(countOccurrences(atEnd, saveFileWriteErrorText), 0) << atEnd;
+        EXPECT_EQ(countOccurrences(atEnd, "writing the save file"), 0) << atEnd;
 
         EXPECT_TRUE(fs::is_symlink(saveFilePath));
         EXPECT_EQ(fs::read_symlink(saveFilePath), link);
@@ -414,7 +413,7 @@ TEST_F(GameEndSaveTest, ASaveFileThatCouldNotBeReadIsKept) {
 
     std::string atEnd;
     playAndConfirmTheEnd(atEnd);
-    EXPECT_EQ(countOccurrences(atEnd, saveFileWriteErrorText), 1) << atEnd;
+    EXPECT_EQ(atEnd, "writing the save file ./data/saves.tss failed; the ranking is not saved.\n");
     EXPECT_EQ(screen->state, StateResult);
     EXPECT_TRUE(fs::is_empty("data/replay"));
     EXPECT_EQ(readBytes("data/saves.tss/kept"), (std::vector<uint8_t>{1, 2, 3}));
