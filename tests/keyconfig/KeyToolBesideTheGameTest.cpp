@@ -2,20 +2,24 @@
 // the first, then reads what it wrote, so that neither undoes the other. One writer is held just
 // before its new file takes the save file's name, the moment the other would undo it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "keyconfig/KeyConfigReports.h"
 #include "keyconfig/keyConfigDlg.h"
 #include "kit/FileLock.h"
 #include "kit/Input.h"
+#include "kit/KitLog.h"
 #include "kit/testing/FileWriteTesting.h"
 #include "kit/testing/KitTesting.h"
 #include "random/Random.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
+#include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -33,12 +37,15 @@ constexpr int32_t toolMaskS = JoypadFirstButton << 8;
 class KeyToolBesideTheGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The tool's lines as the program says them.
+        startKeyConfigReports();
         SaveData file;
         for (int i = 0; i < rankingEntryCount; ++i) file.entries[i].score = 5000 - i * 10;
         ASSERT_TRUE(file.save());
         ASSERT_EQ(game.load(), LoadOk);
     }
     void TearDown() override {
+        setReportName(nullptr);
         endFileWriteHooks();
         clearTestInput();
     }
