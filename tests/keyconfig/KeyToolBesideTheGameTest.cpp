@@ -151,6 +151,9 @@ TEST_F(KeyToolBesideTheGameTest, TheToolsBoxWaitsOnThePlayerWithoutTheLock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
+        // What did not hold, said by the session, which may run in a process of its own.
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
         auto session = [&] {
             TestDialogWindow window;
             keyConfigDlg tool;
@@ -168,11 +171,22 @@ TEST_F(KeyToolBesideTheGameTest, TheToolsBoxWaitsOnThePlayerWithoutTheLock) {
             testing::internal::CaptureStderr();
             tool.setInstance(window).showModal(keyConfigTemplate);
             testing::internal::GetCapturedStderr();
-            const bool boxShown =
-                !window.messages.empty() && window.messages.back().second == c.box;
-            return boxShown && tool.saveFailed ? lockedBoxes : 100;
+            std::string failures;
+            if (window.messages.empty() || window.messages.back().second != c.box)
+                failures += "no box said why nothing was saved\n";
+            if (!tool.saveFailed) failures += "the program would end as if it had saved\n";
+            if (lockedBoxes > 0) failures += "a box waited on the player with the lock held\n";
+            (void)!::write(report[1], failures.data(), failures.size());
+            return failures.empty() ? 0 : 1;
         };
-        EXPECT_EQ(c.sizeLimit > 0 ? runUnderFileSizeLimit(c.sizeLimit, session) : session(), 0);
+        const int answer =
+            c.sizeLimit > 0 ? runUnderFileSizeLimit(c.sizeLimit, session) : session();
+        ::close(report[1]);
+        const std::string failures = readToEnd(report[0]);
+        EXPECT_EQ(failures, "");
+        if (failures.empty()) {
+            EXPECT_EQ(answer, 0) << "the session's process did not end normally";
+        }
     }
 }
 
