@@ -2,8 +2,12 @@
 // player (a save file not written on standard error and in a box where a screen shows one, a
 // replay not written on standard error only), play goes on, a save file that could not be read
 // at the start is never written over, and one that was damaged is kept beside it first.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +16,8 @@
 #include "support/FileBytes.h"
 #include "support/SaveFileDamage.h"
 #include "support/TextCount.h"
+#include "support/XvfbServer.h"
+#include "tests/kit/GtkBoxCalls.h"
 
 namespace {
 
@@ -418,6 +424,53 @@ TEST_F(GameEndSaveTest, ASaveFileThatCouldNotBeReadIsKept) {
     EXPECT_TRUE(fs::is_empty("data/replay"));
     EXPECT_EQ(readBytes("data/saves.tss/kept"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::distance(fs::directory_iterator(saveFilePath), fs::directory_iterator()), 1);
+}
+
+// The first message box shown on the screen: its caption and text, then OK, as a player answers.
+struct ShownBox {
+    GtkCalls gtk{};
+    std::string caption = "(no box)";
+    std::string text;
+
+    static int answer(void* self) {
+        auto& shown = *static_cast<ShownBox*>(self);
+        void* box = shown.gtk.shownMessageBox();
+        if (box == nullptr) return 1;  // again at the next tick
+        shown.caption = shown.gtk.windowTitle(box);
+        char* text = nullptr;
+        shown.gtk.getProperties(box, "text", &text, nullptr);
+        shown.text = text != nullptr ? text : "";
+        shown.gtk.freeMemory(text);
+        shown.gtk.respond(box, gtkResponseOk);
+        return 0;
+    }
+};
+
+// Where a screen shows one, a save file that was not written gets its box besides its line, with
+// the box's texts as they always were.
+TEST(GameEndSaveOnScreenTest, ASaveFileNotWrittenShowsItsBox) {
+    XvfbServer server;
+    ASSERT_TRUE(server.start()) << server.failure();
+    const std::string failure = runOnDisplay(server, [] {
+        // Should SDL's own box come up instead, nothing would close it: then the scenario ends
+        // after a minute, which it never takes however loaded the machine.
+        ::setpgid(0, 0);
+        ::signal(SIGALRM, [](int) { ::kill(0, SIGKILL); });
+        ::alarm(60);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        void* library = dlopen(gtkLibrary, RTLD_NOW | RTLD_LOCAL);
+        ShownBox shown;
+        if (library == nullptr || !shown.gtk.load(library)) return std::string("no GTK here");
+        shown.gtk.addTimeout(20, ShownBox::answer, &shown);
+        const SaveData unwritten;  // no save of it has written the file
+        reportGameEndSave(unwritten);
+        if (shown.caption == saveFileErrorCaption && shown.text == saveFileWriteErrorText)
+            return std::string();
+        return "the box shown: " + shown.caption + " / " + shown.text;
+    });
+    EXPECT_EQ(failure, "");
 }
 
 }  // namespace
