@@ -42,7 +42,7 @@ bool enterFolderWithData() {
     std::string report;
     if (enterGameFolder(programFolder(), report)) return true;
     // Said once: the box is shown only where a screen shows it, not again on standard error.
-    reportOnStandardError((report + "\n").c_str());
+    reportLine(report);
     showErrorMessageBoxOnScreen(report.c_str(), programName);
     return false;
 }

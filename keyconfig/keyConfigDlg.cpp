@@ -1,6 +1,7 @@
 #include "keyconfig/keyConfigDlg.h"
 
 #include <cstdio>
+#include <string>
 
 #include "kit/Input.h"
 #include "kit/Kit.h"
@@ -180,9 +181,9 @@ keyConfigDlg::SaveStep keyConfigDlg::writeEntries() const {
 }
 
 void keyConfigDlg::tellNotSaved(const char* step, const char* boxText) {
-    std::fprintf(stderr,
-                 "TessavinKeyconfig: %s the save file %s failed; the buttons are not saved.\n",
-                 step, saveFilePath);
+    kitReport((std::string(step) + " the save file " + saveFilePath +
+               " failed; the buttons are not saved.\n")
+                  .c_str());
     window->showErrorMessage(boxText, keyConfigErrorCaption);
 }
 

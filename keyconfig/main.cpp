@@ -1,17 +1,18 @@
 // TessavinKeyconfig: assigns joypad buttons to the game's keys in the save file.
 #include "keyconfig/KeyConfigFolder.h"
+#include "keyconfig/KeyConfigReports.h"
 #include "keyconfig/gtk/GtkDialogWindow.h"
 #include "keyconfig/keyConfigDlg.h"
 #include "kit/KitLog.h"
 #include "kit/SystemCalls.h"
 
 int main(int argc, char** argv) {
-    // Every line the tool says on standard error begins with its name.
-    setReportName("TessavinKeyconfig");
+    // Before anything is said.
+    startKeyConfigReports();
     // Where the game plays, the tool configures: the same data/saves.tss.
     enterKeyConfigFolder(programFolder());
     if (!GtkDialogWindow::startToolkit(argc, argv)) {
-        reportOnStandardError("cannot open the display\n");
+        kitReport("cannot open the display\n");
         return 1;
     }
     GtkDialogWindow dialogLayer;

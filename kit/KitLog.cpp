@@ -46,11 +46,6 @@ void setReportName(const char* name) {
     reportName = name != nullptr ? name : "";
 }
 
-void reportOnStandardError(const char* text) {
-    if (text == nullptr) return;
-    writeToStandardError(withReportName(text));
-}
-
 void kitReport(const char* text) {
     if (text == nullptr) return;
     const std::string named = withReportName(text);

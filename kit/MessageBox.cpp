@@ -2,9 +2,10 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "kit/KitLog.h"
 #include "kit/SystemCalls.h"
 #include "kit/internal/KitState.h"
 
@@ -150,8 +151,9 @@ bool showErrorMessageBoxOnScreen(const char* text, const char* caption) {
 }
 
 void showErrorMessageBox(const char* text, const char* caption) {
-    // Without a display the message goes to standard error and the program goes on.
+    // Without a display the message is said as every other line is, and the program goes on.
     if (showErrorMessageBoxOnScreen(text, caption)) return;
-    std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "",
-                 text != nullptr ? text : "");
+    const std::string line = std::string(caption != nullptr ? caption : "") + ": " +
+                             (text != nullptr ? text : "") + "\n";
+    kitReport(line.c_str());
 }

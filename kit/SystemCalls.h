@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <string>
 
-// Shows a modal error message box (UTF-8). Without a display the message goes to
-// standard error and the program goes on.
+// Shows a modal error message box (UTF-8). Without a display the message is said through
+// kitReport ("caption: text", each line after the program's name) and the program goes on.
 void showErrorMessageBox(const char* text, const char* caption);
 // The same box, where a display shows one; false, and nothing said, where none can be shown: for
-// a message that the program writes to standard error itself.
+// a message that the program reports on standard error itself.
 bool showErrorMessageBoxOnScreen(const char* text, const char* caption);
 // Deletes a file; false when it could not be deleted (missing, no access).
 bool deleteFile(const char* path);

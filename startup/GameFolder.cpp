@@ -28,9 +28,10 @@ std::string workingDirectory() {
     return getPlainDirectory(folder, sizeof folder) == 0 ? std::string(folder) : std::string();
 }
 
-// Where the game's data was looked for, in the report of a folder without it.
+// Where the game's data was looked for, in the report of a folder without it. Both programs say
+// it, each line after its own name: the text names neither.
 constexpr auto assetsLookedFor =
-    layout::joinText("Tilefall2 looks for ", layout::assetFolder, " (or the archive ",
+    layout::joinText("The game looks for ", layout::assetFolder, " (or the archive ",
                      layout::assetFolderPath, ".", GameArchiveExtension, ")\n");
 
 std::string withSlash(const std::string& folder) {

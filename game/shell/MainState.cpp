@@ -1,9 +1,9 @@
 #include "game/shell/MainState.h"
 
-#include <cstdio>
 #include <string>
 
 #include "game/shell/SoundController.h"
+#include "kit/KitLog.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
 #include "layout/AssetLayout.h"
@@ -37,6 +37,9 @@ int32_t dateTimeSum(const DateTimeRecord& record) {
                    static_cast<uint32_t>(record.minute) + static_cast<uint32_t>(record.second);
     return static_cast<int32_t>(sum);
 }
+
+// Says a line to the player, after the program's name (and in the log in debug mode).
+void reportLine(const std::string& line) { kitReport((line + "\n").c_str()); }
 
 }  // namespace
 
@@ -98,30 +101,25 @@ MainState::~MainState() {
 
 void reportGameEndSave(const SaveData& saveData) {
     if (!saveData.lastKeptCopy().empty()) {
-        std::fprintf(stderr,
-                     "Tilefall2: the save file %s was damaged; its old bytes are kept in %s.\n",
-                     saveFilePath, saveData.lastKeptCopy().c_str());
+        reportLine(std::string("the save file ") + saveFilePath +
+                   " was damaged; its old bytes are kept in " + saveData.lastKeptCopy() + ".");
     }
     const int32_t unwrittenReplay = saveData.lastUnwrittenReplay();
     if (unwrittenReplay != -1) {
-        std::fprintf(stderr,
-                     "Tilefall2: writing the replay file %s failed; the game is ranked without a "
-                     "replay.\n",
-                     replayFilePath(unwrittenReplay).c_str());
+        reportLine("writing the replay file " + replayFilePath(unwrittenReplay) +
+                   " failed; the game is ranked without a replay.");
     }
     if (saveData.lastReplayNumbersExhausted()) {
-        std::fprintf(stderr,
-                     "Tilefall2: every replay number in %s is taken; the game is ranked without a "
-                     "replay.\n",
-                     replayFolderPath);
+        reportLine(std::string("every replay number in ") + replayFolderPath +
+                   " is taken; the game is ranked without a replay.");
     }
     if (!saveData.lastSaveWritten()) {
-        std::fprintf(stderr,
-                     "Tilefall2: writing the save file %s failed; the ranking is not saved.\n",
-                     saveFilePath);
+        reportLine(std::string("writing the save file ") + saveFilePath +
+                   " failed; the ranking is not saved.");
         // The box says that the record is lost, which only an unwritten save file means: a
-        // game without its replay is ranked and saved all the same.
-        showErrorMessageBox(saveFileWriteErrorText, saveFileErrorCaption);
+        // game without its replay is ranked and saved all the same. Where no screen shows the
+        // box, the line has said it.
+        showErrorMessageBoxOnScreen(saveFileWriteErrorText, saveFileErrorCaption);
     }
 }
 

@@ -58,8 +58,9 @@ extern MainState* mainState;
 // error names the copy kept of a damaged save file, and one says that the game
 // is ranked without a replay, whose file could not be written or whose numbers
 // are all taken; a save file that could not be written (a full disk, a
-// read-only file or folder, a folder in its place) gets a line and the save
-// file's message box. Play goes on once the box is closed.
+// read-only file or folder, a folder in its place) gets a line and, where a
+// screen shows one, the save file's message box. Play goes on once the box is
+// closed.
 void reportGameEndSave(const SaveData& saveData);
 
 // Copies the back buffer into the capture image, for the zoom of a hand-over.

@@ -94,6 +94,14 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// What the game wrote to Log.txt in `folder`; "(no log)" where it wrote none.
+std::string logIn(const fs::path& folder) {
+    const fs::path log = folder / "Log.txt";
+    if (!fs::exists(log)) return "(no log)";
+    const std::vector<uint8_t> bytes = readBytes(log.string());
+    return std::string(bytes.begin(), bytes.end());
+}
+
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -166,25 +174,36 @@ TEST_F(GameFilesTest, FindsItsDataInTheWorkingDirectoryOrBesideTheProgram) {
 
 // The game itself, with its data in neither folder, headless or with no screen at all: the box
 // that it cannot show is not said again on standard error, where each line of the message
-// carries the program's name.
+// carries the program's name once. With "debug" the same lines go to Log.txt in the folder that
+// it stays in, the start folder; without it nothing is written there.
 TEST_F(GameFilesTest, NoDataAnywhereIsSaidOnceWithTheProgramsNameOnEveryLine) {
     fs::create_directories("start");
     fs::create_directories("install");
     fs::copy_file(runFolder() / "Tilefall2", "install/Tilefall2");
     for (const std::string screen :
          {"SDL_VIDEODRIVER=dummy", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"}) {
-        SCOPED_TRACE(screen);
-        const ProgramRun run = runCommand("cd start && env " + screen + " ../install/Tilefall2");
-        EXPECT_EQ(run.exitCode, 255) << run.errors;
-        EXPECT_EQ(unnamedOrRepeatedLines(run.errors, "Tilefall2"), noLines) << run.errors;
-        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 5) << run.errors;
-        EXPECT_TRUE(contains(run.errors, "Tilefall2: The game's data was not found.\n"))
-            << run.errors;
-        EXPECT_TRUE(contains(run.errors, "Tilefall2:   " + fs::absolute("start").string() + "\n"))
-            << run.errors;
-        EXPECT_TRUE(contains(run.errors, "Tilefall2:   " + fs::absolute("install").string()))
-            << run.errors;
-        EXPECT_TRUE(fs::is_empty("start"));
+        for (const std::string word : {"", "debug"}) {
+            SCOPED_TRACE(screen + " " + word);
+            const ProgramRun run =
+                runCommand("cd start && env " + screen + " ../install/Tilefall2 " + word);
+            EXPECT_EQ(run.exitCode, 255) << run.errors;
+            EXPECT_EQ(misnamedOrRepeatedLines(run.errors, "Tilefall2"), noLines) << run.errors;
+            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 5) << run.errors;
+            EXPECT_TRUE(contains(run.errors, "Tilefall2: The game's data was not found.\n"))
+                << run.errors;
+            EXPECT_TRUE(
+                contains(run.errors, "Tilefall2:   " + fs::absolute("start").string() + "\n"))
+                << run.errors;
+            EXPECT_TRUE(contains(run.errors, "Tilefall2:   " + fs::absolute("install").string()))
+                << run.errors;
+            if (word == "debug") {
+                EXPECT_EQ(listing("start"), std::vector<std::string>{"Log.txt"});
+                EXPECT_EQ(logIn("start"), run.errors);
+                fs::remove("start/Log.txt");
+            } else {
+                EXPECT_TRUE(fs::is_empty("start"));
+            }
+        }
     }
 }
 
@@ -240,7 +259,7 @@ TEST_F(GameFilesTest, EachAssetThatCannotLoadIsNamedAndTheGameGoesOn) {
         const std::string text = run.errors.substr(line, run.errors.find('\n', line) - line);
         EXPECT_TRUE(contains(text, c.reason)) << text;
     }
-    EXPECT_EQ(unnamedOrRepeatedLines(run.errors, "Tilefall2"), noLines) << run.errors;
+    EXPECT_EQ(misnamedOrRepeatedLines(run.errors, "Tilefall2"), noLines) << run.errors;
     EXPECT_FALSE(contains(run.errors, "blocks.png")) << run.errors;
     EXPECT_FALSE(contains(run.errors, "05.ogg")) << run.errors;
     // Without the word "debug" the errors go to standard error only.
@@ -320,6 +339,48 @@ TEST_F(GameFilesTest, AWholeGameOnNfsIsRankedWithItsReplay) {
     ASSERT_EQ(after.load(), LoadOk);
     EXPECT_GT(after.entries[0].score, 0);
     EXPECT_TRUE(fs::exists(replayFilePath(after.entries[0].replayNumber)));
+}
+
+// A whole game with no screen, in debug mode: what the game says of the save file at the start
+// and at the game's end is said once, each line after the program's name once, and the same lines
+// go to Log.txt. A save file that cannot be written is told by its line alone: the box that no
+// screen shows adds nothing.
+TEST_F(GameFilesTest, WhatAGameSaysOfItsFilesIsSaidOnceNamedAndLoggedInDebugMode) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;  // in the game's folder
+        std::string said;
+    } cases[] = {
+        {"a save file that cannot be written",
+         [] {
+             ASSERT_TRUE(SaveData().save());
+             fs::permissions(saveFilePath, fs::perms::owner_read | fs::perms::group_read |
+                                               fs::perms::others_read);
+         },
+         "Tilefall2: writing the save file ./data/saves.tss failed; the ranking is not saved.\n"},
+        {"a damaged save file",
+         [] {
+             writeBytes(saveFilePath, {'X', 'S', 'S'});
+         },
+         "Tilefall2: ファイルエラー: セーブファイルの読み込みに失敗しました。\n"
+         "Tilefall2: データが破損しています。\n"
+         "Tilefall2: the save file ./data/saves.tss was damaged; its old bytes are kept in "
+         "./data/saves.tss.damaged-1.\n"},
+    };
+    const std::vector<std::string> oneGame = {"--debug", "--autoplay", "1", "--idle-from-level",
+                                              "2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path game = folder.path() / c.what;
+        linkAssetsFileByFile(game);
+        fs::current_path(game);
+        c.prepare();
+        fs::current_path(folder.path());
+        const ProgramRun run = runIn(game, runFolder() / "GameHarness", oneGame);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors, c.said);
+        EXPECT_EQ(logIn(game), c.said);
+    }
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ TEST_F(GameStartupTest, BadOptionsAndScriptsAreRefused) {
 TEST_F(GameStartupTest, HelpNamesEveryOptionAndStartsNoGame) {
     // Every option the harness's parser takes.
     const char* const accepted[] = {"--script", "--play",   "--autoplay", "--idle-from-level",
-                                    "--replay", "--frames", "--date",     "--help",
-                                    "-h"};
+                                    "--replay", "--frames", "--date",     "--debug",
+                                    "--help",   "-h"};
     for (const char* help : {"--help", "-h"}) {
         SCOPED_TRACE(help);
         HarnessRun run = runGameHarness({help});

@@ -49,6 +49,8 @@ Runs the real game headless in the current folder, which holds data/.
                   its own machine: a file's lock is seen by every process
                   (exclusive only when open for writing), a folder's by
                   this process alone
+  --debug         the game's word "debug": it also adds every error line it
+                  reports to Log.txt in its folder
   -h, --help      print this and exit
 At the end it prints one line:
   frames=N screen=title|game state=S score=S level=L maxCombo=C erased=E
@@ -81,6 +83,7 @@ struct Options {
     int64_t frames = -1;       // -1: not given
     int64_t lockWait = -1;     // -1: the game's own
     bool nfsLocks = false;
+    bool debug = false;
     // A fixed default date, so that every run draws the same seed.
     DateTimeRecord date{2024, 1, 1, 12, 0, 0};
 };
@@ -153,6 +156,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.play = true;
         } else if (option == "--nfs-locks") {
             options.nfsLocks = true;
+        } else if (option == "--debug") {
+            options.debug = true;
         } else if (option == "--script") {
             const char* path = value();
             if (path == nullptr || !readScript(path, options)) return fail("--script FILE");
@@ -272,6 +277,7 @@ int main(int argc, char** argv) {
 
     if (options.nfsLocks) answerFileLocksAsNfs();
     if (options.lockWait >= 0) limitFileLockWaits(static_cast<int>(options.lockWait));
+    if (options.debug) debugMode = 1;
     // Ends the game when main returns.
     const FixedGameStart start(options.date);
     if (!start.started()) {

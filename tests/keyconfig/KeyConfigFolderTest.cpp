@@ -77,7 +77,7 @@ TEST_F(KeyConfigFolderTest, StartedElsewhereItConfiguresTheSaveFileBesideTheProg
 
 // The program itself looks beside its own file: a copy of it without the game's data says that
 // it found the data in neither folder (and, with no display, that it cannot open one), each line
-// with the tool's name.
+// with the tool's name once. The tool has no debug mode: it writes no Log.txt.
 TEST_F(KeyConfigFolderTest, TheProgramNamesBothFoldersWhenNeitherHoldsTheData) {
     fs::create_directories("start");
     fs::create_directories("install");
@@ -91,8 +91,9 @@ TEST_F(KeyConfigFolderTest, TheProgramNamesBothFoldersWhenNeitherHoldsTheData) {
         << errors;
     EXPECT_NE(errors.find((folder.path() / "start").string()), std::string::npos) << errors;
     EXPECT_NE(errors.find((folder.path() / "install").string()), std::string::npos) << errors;
-    EXPECT_EQ(unnamedOrRepeatedLines(errors, "TessavinKeyconfig"), std::vector<std::string>{})
+    EXPECT_EQ(misnamedOrRepeatedLines(errors, "TessavinKeyconfig"), std::vector<std::string>{})
         << errors;
+    EXPECT_TRUE(fs::is_empty("start"));
 }
 
 }  // namespace

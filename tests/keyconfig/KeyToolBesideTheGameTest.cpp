@@ -2,20 +2,24 @@
 // the first, then reads what it wrote, so that neither undoes the other. One writer is held just
 // before its new file takes the save file's name, the moment the other would undo it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "keyconfig/KeyConfigReports.h"
 #include "keyconfig/keyConfigDlg.h"
 #include "kit/FileLock.h"
 #include "kit/Input.h"
+#include "kit/KitLog.h"
 #include "kit/testing/FileWriteTesting.h"
 #include "kit/testing/KitTesting.h"
 #include "random/Random.h"
 #include "records/ReplayDataStream.h"
 #include "records/SaveData.h"
+#include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -33,12 +37,15 @@ constexpr int32_t toolMaskS = JoypadFirstButton << 8;
 class KeyToolBesideTheGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The tool's lines as the program says them.
+        startKeyConfigReports();
         SaveData file;
         for (int i = 0; i < rankingEntryCount; ++i) file.entries[i].score = 5000 - i * 10;
         ASSERT_TRUE(file.save());
         ASSERT_EQ(game.load(), LoadOk);
     }
     void TearDown() override {
+        setReportName(nullptr);
         endFileWriteHooks();
         clearTestInput();
     }
@@ -144,6 +151,9 @@ TEST_F(KeyToolBesideTheGameTest, TheToolsBoxWaitsOnThePlayerWithoutTheLock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
+        // What did not hold, said by the session, which may run in a process of its own.
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
         auto session = [&] {
             TestDialogWindow window;
             keyConfigDlg tool;
@@ -161,11 +171,22 @@ TEST_F(KeyToolBesideTheGameTest, TheToolsBoxWaitsOnThePlayerWithoutTheLock) {
             testing::internal::CaptureStderr();
             tool.setInstance(window).showModal(keyConfigTemplate);
             testing::internal::GetCapturedStderr();
-            const bool boxShown =
-                !window.messages.empty() && window.messages.back().second == c.box;
-            return boxShown && tool.saveFailed ? lockedBoxes : 100;
+            std::string failures;
+            if (window.messages.empty() || window.messages.back().second != c.box)
+                failures += "no box said why nothing was saved\n";
+            if (!tool.saveFailed) failures += "the program would end as if it had saved\n";
+            if (lockedBoxes > 0) failures += "a box waited on the player with the lock held\n";
+            (void)!::write(report[1], failures.data(), failures.size());
+            return failures.empty() ? 0 : 1;
         };
-        EXPECT_EQ(c.sizeLimit > 0 ? runUnderFileSizeLimit(c.sizeLimit, session) : session(), 0);
+        const int answer =
+            c.sizeLimit > 0 ? runUnderFileSizeLimit(c.sizeLimit, session) : session();
+        ::close(report[1]);
+        const std::string failures = readToEnd(report[0]);
+        EXPECT_EQ(failures, "");
+        if (failures.empty()) {
+            EXPECT_EQ(answer, 0) << "the session's process did not end normally";
+        }
     }
 }
 

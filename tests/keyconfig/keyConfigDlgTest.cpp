@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "keyconfig/KeyConfigReports.h"
 #include "keyconfig/keyConfigDlg.h"
 #include "kit/Input.h"
+#include "kit/KitLog.h"
 #include "kit/testing/KitTesting.h"
 #include "kit/testing/VirtualPadTesting.h"
 #include "support/ChildProcess.h"
@@ -38,7 +40,12 @@ Masks masksOf(const SaveData& data) {
 // A dialog in a folder of its own with a save file (or none), run through the test layer.
 class KeyConfigDialogTest : public ::testing::Test {
 protected:
-    void TearDown() override { clearTestInput(); }
+    // The tool's lines as the program says them.
+    void SetUp() override { startKeyConfigReports(); }
+    void TearDown() override {
+        setReportName(nullptr);
+        clearTestInput();
+    }
 
     // Writes a save file with these masks and a ranking that tells one file from another.
     static void writeSaveFile(const Masks& masks, int32_t topScore = 5000) {

@@ -19,6 +19,7 @@
 #include "kit/Graphics.h"
 #include "kit/Input.h"
 #include "kit/Kit.h"
+#include "kit/KitLog.h"
 #include "kit/KitTime.h"
 #include "kit/SystemCalls.h"
 #include "kit/internal/WindowClassLock.h"
@@ -290,13 +291,24 @@ TEST(LifecycleTest, LocalDateTime) {
     clearTestDateTime();
 }
 
-TEST(LifecycleTest, MessageBoxWithoutDisplayGoesToStandardError) {
+// With no screen the box is said as every line is: "caption: text", each line after the
+// program's name, on standard error and in the log while the log is on.
+TEST(LifecycleTest, MessageBoxWithoutDisplayIsSaidAsNamedLines) {
     ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    TempFolder folder;
+    setReportName("Game");
+    setLogFileEnabled(1);
     testing::internal::CaptureStderr();
-    showErrorMessageBox("セーブファイルの読み込みに失敗しました。", "ファイルエラー");
-    std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_NE(printed.find("ファイルエラー"), std::string::npos);
-    EXPECT_NE(printed.find("セーブファイルの読み込みに失敗しました。"), std::string::npos);
+    showErrorMessageBox("セーブファイルの読み込みに失敗しました。\nデータが破損しています。",
+                        "ファイルエラー");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    setReportName(nullptr);
+    const std::string said =
+        "Game: ファイルエラー: セーブファイルの読み込みに失敗しました。\n"
+        "Game: データが破損しています。\n";
+    EXPECT_EQ(printed, said);
+    const std::vector<uint8_t> logged = readBytes("Log.txt");
+    EXPECT_EQ(std::string(logged.begin(), logged.end()), said);
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 #include <string>
 
 #include "kit/Kit.h"
+#include "kit/KitLog.h"
 #include "kit/SystemCalls.h"
 #include "kit/testing/KitTesting.h"
 #include "support/ChildProcess.h"
 #include "support/XvfbServer.h"
+#include "tests/kit/GtkBoxCalls.h"
 
 namespace {
 
-constexpr const char* gtkLibrary = "libgtk-3.so.0";
 constexpr const char* boxCaption = "ファイルエラー";
 constexpr const char* boxText =
     "セーブファイルの読み込みに失敗しました。\nデータが破損しています。";
@@ -58,6 +59,7 @@ TEST(MessageBoxTest, HeadlessTheBoxIsPrintedAndGtkNeverLoaded) {
     std::string failure = runCapturingStandardError(
         [] {
             ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setLogFileEnabled(0);
             showErrorMessageBox(boxText, boxCaption);
             return std::string(gtkIsLoaded() ? "GTK loaded" : "");
         },
@@ -74,6 +76,7 @@ TEST(MessageBoxTest, WithNoDisplayAtAllTheBoxIsPrinted) {
             ::unsetenv("SDL_VIDEODRIVER");
             ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
+            setLogFileEnabled(0);
             showErrorMessageBox(boxText, boxCaption);
             return std::string();
         },
@@ -82,66 +85,6 @@ TEST(MessageBoxTest, WithNoDisplayAtAllTheBoxIsPrinted) {
     EXPECT_NE(printed.find(std::string(boxCaption) + ": " + boxText + "\n"), std::string::npos)
         << printed;
 }
-
-// The few GTK calls that the test makes on the box, looked up in the GTK that the
-// kit loads (the same library once loaded).
-struct GtkCalls {
-    struct List {
-        void* data;
-        List* next;
-        List* previous;
-    };
-    unsigned (*addTimeout)(unsigned, int (*)(void*), void*);
-    List* (*listToplevels)();
-    void (*freeList)(List*);
-    unsigned long (*messageDialogType)();
-    int (*isInstanceOf)(void*, unsigned long);
-    const char* (*windowTitle)(void*);
-    void (*getProperties)(void*, const char*, ...);
-    void (*imageIconName)(void*, const char**, int*);
-    int (*isMapped)(void*);
-    void* (*widgetWindow)(void*);
-    void* (*internAtom)(const char*, int);
-    int (*getWindowProperty)(void*, void*, void*, unsigned long, unsigned long, int, void**, int*,
-                             int*, unsigned char**);
-    void (*freeMemory)(void*);
-    void (*respond)(void*, int);
-    List* (*children)(void*);
-    unsigned long (*labelType)();
-    void* (*labelLayout)(void*);
-    int (*unknownGlyphs)(void*);
-    void (*unref)(void*);
-
-    bool load(void* library) {
-        return find(library, addTimeout, "g_timeout_add") &&
-               find(library, listToplevels, "gtk_window_list_toplevels") &&
-               find(library, freeList, "g_list_free") &&
-               find(library, messageDialogType, "gtk_message_dialog_get_type") &&
-               find(library, isInstanceOf, "g_type_check_instance_is_a") &&
-               find(library, windowTitle, "gtk_window_get_title") &&
-               find(library, getProperties, "g_object_get") &&
-               find(library, imageIconName, "gtk_image_get_icon_name") &&
-               find(library, isMapped, "gtk_widget_get_mapped") &&
-               find(library, widgetWindow, "gtk_widget_get_window") &&
-               find(library, internAtom, "gdk_atom_intern") &&
-               find(library, getWindowProperty, "gdk_property_get") &&
-               find(library, freeMemory, "g_free") &&
-               find(library, respond, "gtk_dialog_response") &&
-               find(library, children, "gtk_container_get_children") &&
-               find(library, labelType, "gtk_label_get_type") &&
-               find(library, labelLayout, "gtk_label_get_layout") &&
-               find(library, unknownGlyphs, "pango_layout_get_unknown_glyphs_count") &&
-               find(library, unref, "g_object_unref");
-    }
-    template <typename Function>
-    static bool find(void* library, Function& function, const char* name) {
-        function = reinterpret_cast<Function>(dlsym(library, name));
-        return function != nullptr;
-    }
-};
-
-constexpr int gtkMessageError = 3;
-constexpr int gtkResponseOk = -5;
 
 struct BoxScenario {
     GtkCalls gtk{};
@@ -202,13 +145,7 @@ struct BoxScenario {
     }
     static int lookForBox(void* self) {
         auto& scenario = *static_cast<BoxScenario*>(self);
-        GtkCalls::List* windows = scenario.gtk.listToplevels();
-        void* box = nullptr;
-        for (GtkCalls::List* each = windows; each != nullptr; each = each->next)
-            if (scenario.gtk.isInstanceOf(each->data, scenario.gtk.messageDialogType()) &&
-                scenario.gtk.isMapped(each->data))
-                box = each->data;
-        scenario.gtk.freeList(windows);
+        void* box = scenario.gtk.shownMessageBox();
         if (box == nullptr) return 1;  // again at the next tick
         scenario.checkBox(box);
         return 0;

@@ -1,9 +1,13 @@
 // The end of a live game writes the ranking and the replay: a write that fails is told to the
-// player (a save file not written in a box, a replay not written on standard error only), play
-// goes on, a save file that could not be read at the start is never written over,
-// and one that was damaged is kept beside it first.
+// player (a save file not written on standard error and in a box where a screen shows one, a
+// replay not written on standard error only), play goes on, a save file that could not be read
+// at the start is never written over, and one that was damaged is kept beside it first.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +16,8 @@
 #include "support/FileBytes.h"
 #include "support/SaveFileDamage.h"
 #include "support/TextCount.h"
+#include "support/XvfbServer.h"
+#include "tests/kit/GtkBoxCalls.h"
 
 namespace {
 
@@ -86,9 +92,10 @@ TEST_F(GameEndSaveTest, AFailedWriteIsToldAndPlayGoesOn) {
         std::string messages;
         playAndConfirmTheEnd(messages);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(countOccurrences(messages, saveFileWriteErrorText), c.failures) << messages;
-        EXPECT_EQ(countOccurrences(messages, saveFileErrorCaption), c.failures) << messages;
         EXPECT_EQ(countOccurrences(messages, "writing the save file"), c.failures) << messages;
+        // With no screen the line alone says it: the box that no screen shows adds nothing.
+        EXPECT_EQ(countOccurrences(messages, saveFileWriteErrorText), 0) << messages;
+        EXPECT_EQ(countOccurrences(messages, saveFileErrorCaption), 0) << messages;
         EXPECT_EQ(screen->state, StateResult);
         // The game stands in the ranking of this run all the same.
         EXPECT_EQ(mainState->saveData->entries[0].score, 4321);
@@ -165,12 +172,10 @@ TEST_F(GameEndSaveTest, EveryReplayNumberTakenRanksTheGameWithoutAReplay) {
     std::string messages;
     playAndConfirmTheEnd(messages);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(countOccurrences(messages,
-                               "Tilefall2: every replay number in ./data/replay is taken; the game "
-                               "is ranked without a replay.\n"),
-              1)
-        << messages;
-    EXPECT_EQ(countOccurrences(messages, saveFileErrorCaption), 0) << messages;
+    // Said once, and nothing else: no box.
+    EXPECT_EQ(messages,
+              "every replay number in ./data/replay is taken; the game is ranked without a "
+              "replay.\n");
     SaveData onDisk;
     ASSERT_EQ(onDisk.load(), LoadOk);
     EXPECT_EQ(onDisk.entries[0].score, 4321);
@@ -213,7 +218,7 @@ TEST_F(GameEndSaveTest, ADamagedSaveFileIsKeptBeforeItIsWrittenOver) {
         if (HasFatalFailure()) return;
 
         EXPECT_EQ(countOccurrences(atEnd, kept), 1) << atEnd;
-        EXPECT_EQ(countOccurrences(atEnd, saveFileWriteErrorText), 0) << atEnd;
+        EXPECT_EQ(countOccurrences(atEnd, "writing the save file"), 0) << atEnd;
         EXPECT_EQ(readBytes(kept), damaged);
         EXPECT_EQ(readBytes(earlier), (std::vector<uint8_t>{'o', 'l', 'd'}));
         SaveData onDisk;
@@ -389,7 +394,7 @@ TEST_F(GameEndSaveTest, ASaveFileReachedThroughALinkStaysOne) {
         std::string atEnd;
         playAndConfirmTheEnd(atEnd);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(countOccurrences(atEnd, saveFileWriteErrorText), 0) << atEnd;
+        EXPECT_EQ(countOccurrences(atEnd, "writing the save file"), 0) << atEnd;
 
         EXPECT_TRUE(fs::is_symlink(saveFilePath));
         EXPECT_EQ(fs::read_symlink(saveFilePath), link);
@@ -414,11 +419,58 @@ TEST_F(GameEndSaveTest, ASaveFileThatCouldNotBeReadIsKept) {
 
     std::string atEnd;
     playAndConfirmTheEnd(atEnd);
-    EXPECT_EQ(countOccurrences(atEnd, saveFileWriteErrorText), 1) << atEnd;
+    EXPECT_EQ(atEnd, "writing the save file ./data/saves.tss failed; the ranking is not saved.\n");
     EXPECT_EQ(screen->state, StateResult);
     EXPECT_TRUE(fs::is_empty("data/replay"));
     EXPECT_EQ(readBytes("data/saves.tss/kept"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::distance(fs::directory_iterator(saveFilePath), fs::directory_iterator()), 1);
+}
+
+// The first message box shown on the screen: its caption and text, then OK, as a player answers.
+struct ShownBox {
+    GtkCalls gtk{};
+    std::string caption = "(no box)";
+    std::string text;
+
+    static int answer(void* self) {
+        auto& shown = *static_cast<ShownBox*>(self);
+        void* box = shown.gtk.shownMessageBox();
+        if (box == nullptr) return 1;  // again at the next tick
+        shown.caption = shown.gtk.windowTitle(box);
+        char* text = nullptr;
+        shown.gtk.getProperties(box, "text", &text, nullptr);
+        shown.text = text != nullptr ? text : "";
+        shown.gtk.freeMemory(text);
+        shown.gtk.respond(box, gtkResponseOk);
+        return 0;
+    }
+};
+
+// Where a screen shows one, a save file that was not written gets its box besides its line, with
+// the box's texts as they always were.
+TEST(GameEndSaveOnScreenTest, ASaveFileNotWrittenShowsItsBox) {
+    XvfbServer server;
+    ASSERT_TRUE(server.start()) << server.failure();
+    const std::string failure = runOnDisplay(server, [] {
+        // Should SDL's own box come up instead, nothing would close it: then the scenario ends
+        // after a minute, which it never takes however loaded the machine.
+        ::setpgid(0, 0);
+        ::signal(SIGALRM, [](int) { ::kill(0, SIGKILL); });
+        ::alarm(60);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        void* library = dlopen(gtkLibrary, RTLD_NOW | RTLD_LOCAL);
+        ShownBox shown;
+        if (library == nullptr || !shown.gtk.load(library)) return std::string("no GTK here");
+        shown.gtk.addTimeout(20, ShownBox::answer, &shown);
+        const SaveData unwritten;  // no save of it has written the file
+        reportGameEndSave(unwritten);
+        if (shown.caption == saveFileErrorCaption && shown.text == saveFileWriteErrorText)
+            return std::string();
+        return "the box shown: " + shown.caption + " / " + shown.text;
+    });
+    EXPECT_EQ(failure, "");
 }
 
 }  // namespace
