@@ -210,14 +210,7 @@ TEST(LifecycleTest, AForkedChildEndsWithoutTouchingTheParentsAudioDevice) {
     setWindowTitle(uniqueTitle().c_str());
     ASSERT_EQ(initKit(), 0);
     ASSERT_TRUE(lockAudioDevice(true));
-    // The child's exit flushes what it inherited unwritten: the parent's lines would show twice.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        inForkedChild = true;
-        std::exit(0);
-    }
+    const pid_t child = forkChildThatExits([] { inForkedChild = true; });
     lockAudioDevice(false);
     ASSERT_GT(child, 0);
     EXPECT_EQ(awaitChild(child), "") << "the child's exit waited for the parent's audio device";

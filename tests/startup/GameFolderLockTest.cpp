@@ -234,15 +234,7 @@ TEST(GameFolderLockTest, AForkedChildsExitLeavesTheFoldersLocked) {
         answer();
         std::string report;
         ASSERT_TRUE(lockGameFolder(report)) << report;
-        // The child's exit flushes what it inherited unwritten: the parent's lines would show
-        // twice.
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            inForkedChild = true;
-            std::exit(0);
-        }
+        const pid_t child = forkChildThatExits([] { inForkedChild = true; });
         ASSERT_GT(child, 0);
         EXPECT_EQ(awaitChild(child), "");
         for (const char* held : {"./data", "shared"}) {

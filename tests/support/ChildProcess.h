@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -62,4 +64,19 @@ inline std::string awaitChild(pid_t child,
         return WEXITSTATUS(status) == 0 ? "" : "exit " + std::to_string(WEXITSTATUS(status));
     if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
     return "ended otherwise";
+}
+
+// Forks a child that runs `beforeExit` and ends with exit(), as a program's forked child may: its
+// exit runs the handlers and destructors of everything it inherited. The parent's unwritten output
+// is flushed first, or the child's exit would write it a second time.
+template <typename BeforeExit>
+pid_t forkChildThatExits(BeforeExit&& beforeExit) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        beforeExit();
+        std::exit(0);
+    }
+    return child;
 }
