@@ -27,16 +27,15 @@ for script in play.sh test.sh bench-window.sh; do
       failed=1
       continue
     fi
-    installs=$(grep '^apt-get ' "$STAND_IN_LOG" || true)
-    builds=$(grep -v '^apt-get ' "$STAND_IN_LOG" || true)
-    if [ -z "$installs" ] || awk '$2 != 0 { bad = 1 } END { exit !bad }' <<<"$installs"; then
+    installs=$(grep '^apt-get|' "$STAND_IN_LOG" || true)
+    builds=$(grep -E '^(cmake|ctest|python3|Tilefall2)\|' "$STAND_IN_LOG" || true)
+    if [ -z "$installs" ] || grep -qv '^apt-get|uid=0 ' <<<"$installs"; then
       echo "$case_name: the packages were not installed as root:"
       echo "$installs"
       failed=1
     fi
-    if [ -z "$builds" ] || awk -v owner="$owner" '$2 != owner { bad = 1 } END { exit !bad }' \
-      <<<"$builds"; then
-      echo "$case_name: not every build step ran as the owner (tool, user, arguments):"
+    if [ -z "$builds" ] || grep -qv "^[^|]*|uid=$owner " <<<"$builds"; then
+      echo "$case_name: not every build step ran as the owner:"
       echo "$builds"
       failed=1
     fi
