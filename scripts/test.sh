@@ -12,6 +12,7 @@ build_dir=${TILEFALL_BUILD_DIR:-build}
 jobs=$(nproc)
 
 bash scripts/setup.sh --dev
+give_back_build_folder "$build_dir"
 "${as_owner[@]}" bash scripts/configure-build.sh "$build_dir" \
   -DTILEFALL_TESTS=ON -DTILEFALL_BENCH=ON "$@"
 "${as_owner[@]}" cmake --build "$build_dir" -j "$jobs"
