@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 . scripts/checkout-owner.sh
 
 bash scripts/setup.sh --dev
+give_back_build_folder build
 "${as_owner[@]}" bash scripts/configure-build.sh build -DTILEFALL_BENCH=ON
 "${as_owner[@]}" cmake --build build -j "$(nproc)" --target GameHarness minimal_sdl_loop
 exec "${as_owner[@]}" python3 bench/window/window_bench.py --build build "$@"

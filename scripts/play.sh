@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 build_dir=build
 
 bash scripts/setup.sh
+give_back_build_folder "$build_dir"
 if [ -f "$build_dir/CMakeCache.txt" ]; then
   "${as_owner[@]}" bash scripts/configure-build.sh "$build_dir"
 else

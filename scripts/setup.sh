@@ -47,14 +47,17 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
+# Root runs apt-get through env, a user through sudo: both set the NAME=VALUE words given
+# before the command, which sudo passes on where it drops the caller's exported variables.
 if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
+  as_root=(env)
 elif command -v sudo >/dev/null 2>&1; then
   as_root=(sudo)
 else
   echo "Need root (or sudo) to install: ${missing[*]}" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
+# With it, debconf asks no question and needs no terminal.
+as_root+=(DEBIAN_FRONTEND=noninteractive)
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,7 +1,8 @@
 # Sourced by the script tests with the project's source folder: puts the stand-ins for the
-# package tools, cmake, ctest and python3 first on the PATH, each logging its calls and their
-# user to $STAND_IN_LOG, and gives new_checkout, which makes $checkout anew: a checkout of the
-# project's scripts alone. All of it lives in one temporary folder, removed at the end.
+# package tools, sudo, cmake, ctest and python3 first on the PATH, each logging its calls and who
+# made them to $STAND_IN_LOG (stand-ins/stand-in-log), and gives new_checkout, which makes
+# $checkout anew: a checkout of the project's scripts alone. All of it lives in one temporary
+# folder, removed at the end.
 src=$1
 # The commands run as the README gives them, whatever build folder the suite itself was run for.
 unset TILEFALL_BUILD_DIR
