@@ -31,8 +31,10 @@ fi
 give_back_build_folder() {
   local dir=$1
   if [ ${#as_owner[@]} -gt 0 ] && [ -f "$dir/CMakeCache.txt" ] &&
-    [ -n "$(find "$dir" ! -user "$owner" -print -quit)" ]; then
+    [ -n "$(find -P "$dir" -user 0 -print -quit)" ]; then
     echo "Giving $dir back to the checkout's owner (user $owner): a run as root left files in it."
-    find "$dir" ! -user "$owner" -exec chown -h "$owner:$owner_group" {} +
+    # Root's files alone, and never through a link: chown's own walk holds each folder open while
+    # it works in it, so that the owner's links cannot lead it elsewhere.
+    chown -R -P --no-dereference --from=0 "$owner:$owner_group" -- "$dir"
   fi
 }
