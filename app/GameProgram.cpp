@@ -29,9 +29,6 @@ constexpr const char* programName = "Tilefall2";
 constexpr const char* windowTitle = "Tessavin by Brambleyard";
 constexpr int iconResource = 100;
 
-// Says a line of the game's on standard error, and in the log file in debug mode.
-void reportLine(const std::string& line) { kitReport((line + "\n").c_str()); }
-
 // Every file of the game lies below ./data. A desktop launcher starts the program in some other
 // folder: then the game moves to its own folder when its assets lie there. False, after telling
 // the user, when neither folder has any of them.
@@ -42,7 +39,7 @@ bool enterFolderWithData() {
     std::string report;
     if (enterGameFolder(programFolder(), report)) return true;
     // Said once: the box is shown only where a screen shows it, not again on standard error.
-    reportLine(report);
+    kitReportLine(report);
     showErrorMessageBoxOnScreen(report.c_str(), programName);
     return false;
 }
@@ -51,7 +48,7 @@ bool enterFolderWithData() {
 bool lockFolder() {
     std::string report;
     const bool start = lockGameFolder(report);
-    if (!report.empty()) reportLine(report);
+    if (!report.empty()) kitReportLine(report);
     return start;
 }
 
@@ -59,9 +56,9 @@ bool lockFolder() {
 void reportKitStartFailure() {
     const KitStartFailure& failure = lastKitStartFailure();
     if (failure.windowClassHeld) {
-        reportLine(anotherCopyRunningText);
+        kitReportLine(anotherCopyRunningText);
     } else {
-        reportLine("the game's screen could not be opened: " + failure.detail);
+        kitReportLine("the game's screen could not be opened: " + failure.detail);
     }
 }
 

@@ -7,7 +7,7 @@
 void enterKeyConfigFolder(const std::string& programFolder) {
     applyGameArchiveSettings();
     std::string report;
-    if (!enterGameFolder(programFolder, report)) kitReport((report + "\n").c_str());
+    if (!enterGameFolder(programFolder, report)) kitReportLine(report);
     // The tool reads no asset: the archives the search opened are closed again.
     ArchiveFileSystem::reset();
 }

@@ -181,9 +181,8 @@ keyConfigDlg::SaveStep keyConfigDlg::writeEntries() const {
 }
 
 void keyConfigDlg::tellNotSaved(const char* step, const char* boxText) {
-    kitReport((std::string(step) + " the save file " + saveFilePath +
-               " failed; the buttons are not saved.\n")
-                  .c_str());
+    kitReportLine(std::string(step) + " the save file " + saveFilePath +
+                  " failed; the buttons are not saved.");
     window->showErrorMessage(boxText, keyConfigErrorCaption);
 }
 

@@ -53,6 +53,8 @@ void kitReport(const char* text) {
     kitLog(named.c_str());
 }
 
+void kitReportLine(const std::string& line) { kitReport((line + "\n").c_str()); }
+
 void kitLog(const char* text) {
     if (!logEnabled || text == nullptr) return;
     std::lock_guard<std::mutex> lock(logMutex);

@@ -2,6 +2,8 @@
 // The kit's own log file "Log.txt" in the working directory, written only while
 // the log is on (setLogFileEnabled before initKit), and the lines it says to the user.
 
+#include <string>
+
 int setLogFileEnabled(int enabled);
 // Appends text as it stands (the caller supplies line ends).
 void kitLog(const char* text);
@@ -13,3 +15,5 @@ void setReportName(const char* name);
 // of the text after the program's name to standard error, and to the log file while the log is
 // on (the caller supplies line ends).
 void kitReport(const char* text);
+// kitReport of one line, which needs no line end.
+void kitReportLine(const std::string& line);

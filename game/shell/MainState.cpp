@@ -38,9 +38,6 @@ int32_t dateTimeSum(const DateTimeRecord& record) {
     return static_cast<int32_t>(sum);
 }
 
-// Says a line to the player, after the program's name (and in the log in debug mode).
-void reportLine(const std::string& line) { kitReport((line + "\n").c_str()); }
-
 }  // namespace
 
 MainState::MainState() {
@@ -101,21 +98,21 @@ MainState::~MainState() {
 
 void reportGameEndSave(const SaveData& saveData) {
     if (!saveData.lastKeptCopy().empty()) {
-        reportLine(std::string("the save file ") + saveFilePath +
-                   " was damaged; its old bytes are kept in " + saveData.lastKeptCopy() + ".");
+        kitReportLine(std::string("the save file ") + saveFilePath +
+                      " was damaged; its old bytes are kept in " + saveData.lastKeptCopy() + ".");
     }
     const int32_t unwrittenReplay = saveData.lastUnwrittenReplay();
     if (unwrittenReplay != -1) {
-        reportLine("writing the replay file " + replayFilePath(unwrittenReplay) +
-                   " failed; the game is ranked without a replay.");
+        kitReportLine("writing the replay file " + replayFilePath(unwrittenReplay) +
+                      " failed; the game is ranked without a replay.");
     }
     if (saveData.lastReplayNumbersExhausted()) {
-        reportLine(std::string("every replay number in ") + replayFolderPath +
-                   " is taken; the game is ranked without a replay.");
+        kitReportLine(std::string("every replay number in ") + replayFolderPath +
+                      " is taken; the game is ranked without a replay.");
     }
     if (!saveData.lastSaveWritten()) {
-        reportLine(std::string("writing the save file ") + saveFilePath +
-                   " failed; the ranking is not saved.");
+        kitReportLine(std::string("writing the save file ") + saveFilePath +
+                      " failed; the ranking is not saved.");
         // The box says that the record is lost, which only an unwritten save file means: a
         // game without its replay is ranked and saved all the same. Where no screen shows the
         // box, the line has said it.
