@@ -102,6 +102,14 @@ std::string logIn(const fs::path& folder) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The save file in the current folder ranks a game that scored, and that game's replay is there.
+void expectGameRankedWithItsReplay() {
+    SaveData after;
+    ASSERT_EQ(after.load(), LoadOk);
+    EXPECT_GT(after.entries[0].score, 0);
+    EXPECT_TRUE(fs::exists(replayFilePath(after.entries[0].replayNumber)));
+}
+
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -320,10 +328,7 @@ TEST_F(GameFilesTest, AWriteRefusedForAHeldLockLosesNothingOnDisk) {
     }
     const ProgramRun next = runIn(folder.path(), runFolder() / "GameHarness", oneGame);
     EXPECT_EQ(next.exitCode, 0) << next.errors;
-    SaveData after;
-    ASSERT_EQ(after.load(), LoadOk);
-    EXPECT_GT(after.entries[0].score, 0);
-    EXPECT_TRUE(fs::exists(replayFilePath(after.entries[0].replayNumber)));
+    expectGameRankedWithItsReplay();
     EXPECT_EQ(readBytes(playersCopy), beforeBytes);
 }
 
@@ -335,10 +340,7 @@ TEST_F(GameFilesTest, AWholeGameOnNfsIsRankedWithItsReplay) {
                                  {"--nfs-locks", "--autoplay", "1", "--idle-from-level", "2"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(fs::is_regular_file("data/.tilefall.lock"));
-    SaveData after;
-    ASSERT_EQ(after.load(), LoadOk);
-    EXPECT_GT(after.entries[0].score, 0);
-    EXPECT_TRUE(fs::exists(replayFilePath(after.entries[0].replayNumber)));
+    expectGameRankedWithItsReplay();
 }
 
 // A whole game with no screen, in debug mode: what the game says of the save file at the start
